@@ -1,0 +1,14 @@
+#pragma once
+// Compiling every element's formula and recording which elements depend on or write to which
+// channel; the recalculation that Decode runs for each dependent.
+#include "uFormulaBase.h"
+
+// User-interface thread; takes the terminal's DecodeLock while it rebuilds the lists.
+void CompileAll();
+// Called by Decode with DecodeLock held.
+void Calculate(TFormulaBase *element);
+void DeliverText(TFormulaBase *element);
+
+// Elements with TimerRefresh, in sheet and element order, rebuilt at the end of CompileAll.
+const TPtrList<TFormulaBase> &RefreshList();
+void BuildRefreshList();

@@ -1,0 +1,128 @@
+#include "uPorts.h"
+
+#include "uDebugTrace.h"
+#include "uTerminal.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+std::vector<TQVPort *> TQVPort::s_ports;
+bool TQVPort::AllConnected = false;
+bool TQVPort::Testing = false;
+
+namespace {
+TQVPort::PortBoxFactory &BoxFactory()
+{
+    static TQVPort::PortBoxFactory factory;
+    return factory;
+}
+constexpr uint32_t IndicatorGreen = 0x008000;
+constexpr uint32_t IndicatorRed = 0x0000FF;
+} // namespace
+
+TQVPort::TQVPort() { s_ports.push_back(this); }
+
+TQVPort::~TQVPort()
+{
+    PortBox.reset();
+    s_ports.erase(std::remove(s_ports.begin(), s_ports.end(), this), s_ports.end());
+    QV_TRACE(QStringLiteral("Remaining Ports:"), QString::number(s_ports.size()));
+}
+
+void TQVPort::SetPortBoxFactory(PortBoxFactory factory) { BoxFactory() = std::move(factory); }
+
+void TQVPort::CreatePortBox()
+{
+    if (BoxFactory())
+        PortBox = BoxFactory()(this);
+}
+
+const std::vector<TQVPort *> &TQVPort::PortList() { return s_ports; }
+
+void TQVPort::Connect()
+{
+    if (PortBox)
+        PortBox->ShowIndicator(Connected ? IndicatorGreen : IndicatorRed);
+    if (Testing)
+        QCoreApplication::processEvents();
+}
+
+void TQVPort::ConnectAll()
+{
+    AllConnected = true;
+    QV_TRACE(QStringLiteral("TQVPort.ConnectAll"));
+    QV_TRACE(QStringLiteral("Ports:"), QString::number(s_ports.size()));
+    // Every port is tried, also after a failure, so each box shows its own result.
+    const auto ports = s_ports;
+    for (TQVPort *port : ports) {
+        port->Connect();
+        if (!port->Connected)
+            AllConnected = false;
+    }
+    if (!AllConnected)
+        DisconnectAll();
+}
+
+void TQVPort::DisconnectAll()
+{
+    QV_TRACE(QStringLiteral("TQVPort.DisconnectAll"));
+    const auto ports = s_ports;
+    for (TQVPort *port : ports)
+        port->Disconnect();
+}
+
+void TQVPort::StartAll()
+{
+    for (TQVPort *port : s_ports)
+        port->StartReceive();
+}
+
+bool TQVPort::AnyLost()
+{
+    return std::any_of(s_ports.begin(), s_ports.end(), [](TQVPort *p) { return p->IsLost(); });
+}
+
+bool TQVPort::SendToPorts(int channel, const QString &text)
+{
+    QV_TRACE(QStringLiteral(" PortList.count:"), QString::number(s_ports.size()));
+    QV_TRACE(QStringLiteral("Kanal:"), QString::number(channel));
+    bool sent = false;
+    for (TQVPort *port : s_ports) {
+        if (!port->Admits(channel))
+            continue;
+        port->Send(text);
+        sent = true;
+    }
+    return sent;
+}
+
+void TQVPort::SetTerminalEcho(int n)
+{
+    for (size_t i = 0; i < s_ports.size(); ++i)
+        s_ports[i]->TerminalEcho.store(int(i) + 1 == n);
+}
+
+void TQVPort::HideIndicators()
+{
+    for (TQVPort *port : s_ports)
+        if (port->PortBox)
+            port->PortBox->HideIndicator();
+}
+
+void TQVPort::ConnectionTest()
+{
+    if ((Terminal() && Terminal()->Connected) || Testing)
+        return;
+    Testing = true;
+    HideIndicators();
+    QCoreApplication::processEvents();
+    ConnectAll();
+    DisconnectAll();
+    Testing = false;
+}
+
+void TQVPort::DeleteAll()
+{
+    while (!s_ports.empty())
+        delete s_ports.back(); // the destructor removes the port from the list
+}

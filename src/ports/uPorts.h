@@ -1,0 +1,87 @@
+#pragma once
+// Port base and the port list. A port is one serial device or UDP socket; all ports connect and
+// disconnect together, and each admits channels through its filter. Everything here runs on the
+// user-interface thread except what the port kinds document as their receive thread's.
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TFLSet;
+class TQVPort;
+
+constexpr int BroadcastChannels = 50; // channels 0..49 pass every filter
+
+// The port's box on the interface page, implemented by the user interface.
+class TPortBox
+{
+public:
+    virtual ~TPortBox() = default;
+    // colour $00BBGGRR: green $008000 when connected, red $0000FF when not
+    virtual void ShowIndicator(uint32_t colour) = 0;
+    virtual void HideIndicator() = 0;
+    virtual void Refresh() {} // the port's settings changed
+};
+
+enum class TPortKind { Serial, Udp, Other };
+
+class TQVPort
+{
+public:
+    TQVPort();
+    // A kind's destructor disconnects its own device first (a virtual call cannot reach the
+    // kind from here); the base then releases the box and leaves the list.
+    virtual ~TQVPort();
+    TQVPort(const TQVPort &) = delete;
+    TQVPort &operator=(const TQVPort &) = delete;
+
+    virtual TPortKind Kind() const { return TPortKind::Other; }
+    // The kind opens its device and sets Connected, then calls this base part.
+    virtual void Connect();
+    virtual void Disconnect() = 0;
+    virtual void StartReceive() = 0;
+    virtual bool IsLost() const { return false; }
+    virtual void Send(const QString &text) = 0;
+
+    bool Admits(int channel) const
+    {
+        return channel < BroadcastChannels || !FilterActive ||
+               (channel >= FilterLow && channel <= FilterHigh);
+    }
+
+    bool Connected = false;
+    std::unique_ptr<TPortBox> PortBox;
+    std::atomic<bool> TerminalEcho{false}; // read by the receive thread
+    TFLSet *FileSet = nullptr;
+    bool FilterActive = false;
+    int32_t FilterLow = 50;
+    int32_t FilterHigh = 999;
+
+    // Class-level port list, in creation order.
+    static const std::vector<TQVPort *> &PortList();
+    static bool AllConnected;
+    static bool Testing;
+
+    static void ConnectAll();
+    static void DisconnectAll();
+    static void StartAll();
+    static bool AnyLost();
+    static bool SendToPorts(int channel, const QString &text);
+    static void SetTerminalEcho(int n);
+    static void HideIndicators();
+    static void ConnectionTest();
+    static void DeleteAll();
+
+    // The user interface installs how a port's box is made; without it ports have no box.
+    using PortBoxFactory = std::function<std::unique_ptr<TPortBox>(TQVPort *)>;
+    static void SetPortBoxFactory(PortBoxFactory factory);
+
+protected:
+    // Called by the kinds' constructors once their defaults are set.
+    void CreatePortBox();
+
+private:
+    static std::vector<TQVPort *> s_ports;
+};
