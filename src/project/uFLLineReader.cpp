@@ -44,6 +44,13 @@ bool TFLLineReader::ReadLine(QString &line)
         m_pushed.clear();
         return true;
     }
+    if (!m_started) {
+        m_started = true;
+        while (m_buffer.size() < 3 && FillBuffer()) {
+        }
+        if (m_buffer.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;
+    }
     bool tooLong = false;
     for (;;) {
         const qsizetype nl = m_buffer.indexOf('\n', m_pos);

@@ -1,6 +1,7 @@
 #pragma once
 // Line source of the project reader: CR LF or LF line ends, one line of push-back, and a cap on
 // the length of a line so that a file without line ends cannot make it grow without bound.
+// A UTF-8 byte-order mark that an editor put before the first line is passed over.
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +27,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_atEnd = false;
+    bool m_started = false;
     QString m_pushed;
     bool m_hasPushed = false;
 };

@@ -101,6 +101,7 @@ const TLineCase LineCases[] = {
     {"position x=10 y=20", {"left", "top"}, CHECK(g.Left == 10 && g.Top == 20)},
     {"position x:10_y:20", {"left", "top"}, CHECK(g.Left == 10 && g.Top == 20)},
     {"position x=10 y=20px", {"left", "top"}, CHECK(g.Left == 10 && g.Top == 20)},
+    {"position x:10 Ay:20", {}, nullptr},
     {"position x=-5 y=20", {}, CHECK(g.Left == Defaults.Left && g.Top == Defaults.Top)},
     {"position x=10 y=-5", {}, nullptr},
     {"position x=10 z=20", {}, nullptr},

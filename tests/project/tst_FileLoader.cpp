@@ -76,6 +76,16 @@ TEST_F(FileLoaderTest, LineEndsAndAnUnfinishedLastLine)
     EXPECT_EQ(made[2]->MinScale, 2.0);
 }
 
+TEST_F(FileLoaderTest, AByteOrderMarkBeforeTheFirstHeaderIsPassedOver)
+{
+    ASSERT_TRUE(LoadText(loader, "\xEF\xBB\xBFQVGAUGE\r\ndecimal 1\r\n"));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->Decimal, 1);
+    ASSERT_TRUE(LoadText(loader, "\xEF\xBB"));
+    ASSERT_TRUE(LoadText(loader, "\xEF\xBB\xBF"));
+    EXPECT_EQ(made.size(), 1u);
+}
+
 TEST_F(FileLoaderTest, FileEndingOnAHeaderOrInsideALine)
 {
     ASSERT_TRUE(LoadText(loader, "QVGAUGE\r\ndecimal 1\r\nQVGAUGE"));
