@@ -6,9 +6,9 @@
 //  - any callable taking R* (and the value, for setters).
 // Indexed variants take accessors with an extra int position, read from CurrentIndex.
 //
-//     TFLBinder<TQVPort> b(loader.AddSet("QVCOMPORT", [] { ... }));
-//     b.String("port", &TComPort::Port, &TComPort::SetPort);
-//     b.IntXY("filterBounds", &TQVPort::GetFilterLow, &TQVPort::SetFilterLow, ...);
+//     TFLBinder<TQVPort> b(loader.AddSet("QVCOMPORT", [] { return TFLItem::Of<TQVPort>(...); }));
+//     b.Integer("baudrate", &TComPort::GetBaudrate, &TComPort::SetBaudrate);
+//     b.Bool("filterActive", &TQVPort::FilterActive, [](TQVPort *p, bool v) { ... });
 #include "uFLEntries.h"
 
 #include <functional>
