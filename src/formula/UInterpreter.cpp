@@ -76,6 +76,15 @@ double Run(const std::vector<TToken *> &program, TUPNStack &s)
         }
         case TOperatorToken::KindId: {
             const auto *op = static_cast<const TOperatorToken *>(t);
+            if constexpr (!Trace) {
+                // The most common routines inline, saving the indirect call per operator.
+                const TOperatorRoutine r = op->Routine;
+                if (r == &RoutineAdd || r == &RoutineSub || r == &RoutineMul) {
+                    const auto [lv, rv] = PopOperands(s);
+                    s.Push(r == &RoutineAdd ? lv + rv : r == &RoutineSub ? lv - rv : lv * rv);
+                    break;
+                }
+            }
             if constexpr (Trace)
                 QV_TRACE(QStringLiteral("Oprt(") + OperatorName(op->Id) + u')');
             if (op->Routine)
