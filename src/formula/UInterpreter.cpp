@@ -18,7 +18,10 @@ constexpr double Pi = 3.141592653589793;
 constexpr double Euler = 2.718281828459045;
 constexpr double TrueThreshold = 0.000001;
 
-inline double Bool(bool b) { return b ? 1.0 : 0.0; }
+inline double Bool(bool b)
+{
+    return b ? 1.0 : 0.0;
+}
 
 // Pops the right operand first, then the left one.
 struct TOperands
@@ -45,8 +48,7 @@ QString FunctionName(int id)
     return row ? QString::fromLatin1(row->Name) : QString();
 }
 
-template <bool Trace>
-double Run(const std::vector<TToken *> &program, TUPNStack &s)
+template <bool Trace> double Run(const std::vector<TToken *> &program, TUPNStack &s)
 {
     const TTerminal *terminal = Terminal();
     for (const TToken *t : program) {
@@ -133,10 +135,19 @@ double TUPNStack::PopEmpty()
     return 0.0;
 }
 
-TUPNStack &UPNStack() { return g_stack; }
-double InterpreterResult() { return g_result; }
+TUPNStack &UPNStack()
+{
+    return g_stack;
+}
+double InterpreterResult()
+{
+    return g_result;
+}
 
-void SetSheetSelectHook(TSheetSelectHook hook) { g_sheetHook.store(hook); }
+void SetSheetSelectHook(TSheetSelectHook hook)
+{
+    g_sheetHook.store(hook);
+}
 
 double Interpret(const std::vector<TToken *> &program)
 {
@@ -289,8 +300,14 @@ void RoutineMax(TUPNStack &s, int argCount)
     s.Push(result);
 }
 
-void RoutinePi(TUPNStack &s, int) { s.Push(Pi); }
-void RoutineEule(TUPNStack &s, int) { s.Push(Euler); }
+void RoutinePi(TUPNStack &s, int)
+{
+    s.Push(Pi);
+}
+void RoutineEule(TUPNStack &s, int)
+{
+    s.Push(Euler);
+}
 
 void RoutineSheet(TUPNStack &s, int)
 {
@@ -315,9 +332,18 @@ void RoutineIf(TUPNStack &s, int argCount)
     }
 }
 
-void RoutineSin(TUPNStack &s, int) { s.Push(std::sin(s.Pop())); }
-void RoutineCos(TUPNStack &s, int) { s.Push(std::cos(s.Pop())); }
-void RoutineTan(TUPNStack &s, int) { s.Push(std::tan(s.Pop())); }
+void RoutineSin(TUPNStack &s, int)
+{
+    s.Push(std::sin(s.Pop()));
+}
+void RoutineCos(TUPNStack &s, int)
+{
+    s.Push(std::cos(s.Pop()));
+}
+void RoutineTan(TUPNStack &s, int)
+{
+    s.Push(std::tan(s.Pop()));
+}
 
 void RoutineArcSin(TUPNStack &s, int)
 {
@@ -331,9 +357,18 @@ void RoutineArcCos(TUPNStack &s, int)
     s.Push((x >= -1 && x <= 1) ? std::acos(x) : FormulaNaN);
 }
 
-void RoutineArcTan(TUPNStack &s, int) { s.Push(std::atan(s.Pop())); }
-void RoutineDeg(TUPNStack &s, int) { s.Push(s.Pop() * 180.0 / Pi); }
-void RoutineRad(TUPNStack &s, int) { s.Push(s.Pop() * Pi / 180.0); }
+void RoutineArcTan(TUPNStack &s, int)
+{
+    s.Push(std::atan(s.Pop()));
+}
+void RoutineDeg(TUPNStack &s, int)
+{
+    s.Push(s.Pop() * 180.0 / Pi);
+}
+void RoutineRad(TUPNStack &s, int)
+{
+    s.Push(s.Pop() * Pi / 180.0);
+}
 
 void RoutineSqrt(TUPNStack &s, int)
 {

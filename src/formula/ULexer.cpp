@@ -8,49 +8,51 @@
 
 namespace {
 
+// clang-format off
 // Order matters: the two-character operators come before their one-character prefixes.
 constexpr TOperatorRow OperatorRows[] = {
-    {1, RoutineEqual, "==", 6, true},
-    {2, nullptr, "=", 4, false},
-    {3, nullptr, "(", 3, false},
-    {4, nullptr, ")", 3, false},
-    {5, nullptr, ",", 3, false},
-    {6, nullptr, ";", 3, false},
-    {7, RoutineNotEqual, "/=", 6, true},
-    {8, RoutineLessEqual, "<=", 6, true},
-    {9, RoutineLess, "<", 6, true},
-    {10, RoutineGreaterEqual, ">=", 6, true},
-    {11, RoutineGreater, ">", 6, true},
-    {12, RoutineAdd, "+", 8, true},
-    {13, RoutineSub, "-", 8, true},
-    {14, RoutineMul, "*", 9, true},
-    {15, RoutineDiv, "/", 9, true},
-    {16, RoutinePower, "^", 10, true},
-    {0, nullptr, "", 0, false},
+    {1,  RoutineEqual,         "==",  6, true },
+    {2,  nullptr,              "=",   4, false},
+    {3,  nullptr,              "(",   3, false},
+    {4,  nullptr,              ")",   3, false},
+    {5,  nullptr,              ",",   3, false},
+    {6,  nullptr,              ";",   3, false},
+    {7,  RoutineNotEqual,      "/=",  6, true },
+    {8,  RoutineLessEqual,     "<=",  6, true },
+    {9,  RoutineLess,          "<",   6, true },
+    {10, RoutineGreaterEqual,  ">=",  6, true },
+    {11, RoutineGreater,       ">",   6, true },
+    {12, RoutineAdd,           "+",   8, true },
+    {13, RoutineSub,           "-",   8, true },
+    {14, RoutineMul,           "*",   9, true },
+    {15, RoutineDiv,           "/",   9, true },
+    {16, RoutinePower,         "^",  10, true },
+    {0,  nullptr,              "",    0, false},
 };
 
 constexpr TFunctionRow FunctionRows[] = {
-    {1, RoutineMin, "min", true, 1, 0},
-    {2, RoutineMax, "max", true, 1, 0},
-    {3, RoutinePi, "pi", false, 0, 0},
-    {4, RoutineSheet, "sheet", false, 1, 0},
-    {5, RoutineIf, "if", true, 2, 3},
-    {6, RoutineSin, "sin", false, 1, 0},
-    {7, RoutineCos, "cos", false, 1, 0},
-    {8, RoutineTan, "tan", false, 1, 0},
-    {9, RoutineArcSin, "arcsin", false, 1, 0},
-    {10, RoutineArcCos, "arccos", false, 1, 0},
-    {11, RoutineArcTan, "arctan", false, 1, 0},
-    {12, RoutineDeg, "deg", false, 1, 0},
-    {13, RoutineRad, "rad", false, 1, 0},
-    {14, RoutineSqrt, "sqrt", false, 1, 0},
-    {15, RoutineNRoot, "nroot", false, 2, 0},
-    {16, RoutineEule, "eule", false, 0, 0},
-    {17, RoutineLog, "log", false, 1, 0},
-    {18, RoutineLn, "ln", false, 1, 0},
-    {19, RoutineAbs, "abs", false, 1, 0},
-    {0, nullptr, "", false, 0, 0},
+    {1,  RoutineMin,     "min",    true,  1, 0},
+    {2,  RoutineMax,     "max",    true,  1, 0},
+    {3,  RoutinePi,      "pi",     false, 0, 0},
+    {4,  RoutineSheet,   "sheet",  false, 1, 0},
+    {5,  RoutineIf,      "if",     true,  2, 3},
+    {6,  RoutineSin,     "sin",    false, 1, 0},
+    {7,  RoutineCos,     "cos",    false, 1, 0},
+    {8,  RoutineTan,     "tan",    false, 1, 0},
+    {9,  RoutineArcSin,  "arcsin", false, 1, 0},
+    {10, RoutineArcCos,  "arccos", false, 1, 0},
+    {11, RoutineArcTan,  "arctan", false, 1, 0},
+    {12, RoutineDeg,     "deg",    false, 1, 0},
+    {13, RoutineRad,     "rad",    false, 1, 0},
+    {14, RoutineSqrt,    "sqrt",   false, 1, 0},
+    {15, RoutineNRoot,   "nroot",  false, 2, 0},
+    {16, RoutineEule,    "eule",   false, 0, 0},
+    {17, RoutineLog,     "log",    false, 1, 0},
+    {18, RoutineLn,      "ln",     false, 1, 0},
+    {19, RoutineAbs,     "abs",    false, 1, 0},
+    {0,  nullptr,        "",       false, 0, 0},
 };
+// clang-format on
 
 // Channels are numbered 0 to 999.
 constexpr int ChannelLimit = 1000;
@@ -62,13 +64,18 @@ static_assert(OperatorRowCount < MaxTableRows && FunctionRowCount < MaxTableRows
 const QString MsgIncompleteChannel =
     QStringLiteral("Lexer: Unclassifiable statement, Incomplete Source identifier, ");
 const QString MsgHighestChannel = QStringLiteral("Lexer: Highest allowed Channel number #999");
-const QString MsgStringNotEnded =
-    QStringLiteral("Lexer: Character string started but not ended, ");
+const QString MsgStringNotEnded = QStringLiteral("Lexer: Character string started but not ended, ");
 const QString MsgUnclassifiable = QStringLiteral("Lexer: Unclassifiable statement, ");
 
-inline bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+inline bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
-inline char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
+inline char16_t LowerAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c;
+}
 
 // Exact comparison for operators.
 bool OperatorAt(const QString &text, int pos, const char *name)
@@ -96,8 +103,14 @@ bool FunctionAt(const QString &text, int pos, const char *name)
 
 } // namespace
 
-const TOperatorRow *OperatorTable() { return OperatorRows; }
-const TFunctionRow *FunctionTable() { return FunctionRows; }
+const TOperatorRow *OperatorTable()
+{
+    return OperatorRows;
+}
+const TFunctionRow *FunctionTable()
+{
+    return FunctionRows;
+}
 
 const TOperatorRow *OperatorRow(int id)
 {

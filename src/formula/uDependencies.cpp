@@ -151,7 +151,10 @@ void DeliverText(TFormulaBase *element)
     element->SetText(terminal->Kanal[std::size_t(element->ChannelList[0])].Text);
 }
 
-const TPtrList<TFormulaBase> &RefreshList() { return g_refreshList; }
+const TPtrList<TFormulaBase> &RefreshList()
+{
+    return g_refreshList;
+}
 
 void BuildRefreshList()
 {

@@ -67,8 +67,8 @@ protected:
     }
 
     // Places a new element on sheet (0-based), after the ones already there.
-    TRecordingElement *Place(int sheet, const std::string &name, int inputKind,
-                             const char *source, std::vector<std::string> *log = nullptr)
+    TRecordingElement *Place(int sheet, const std::string &name, int inputKind, const char *source,
+                             std::vector<std::string> *log = nullptr)
     {
         m_owned.push_back(std::make_unique<TRecordingElement>(log ? log : &Log, name, inputKind,
                                                               QString::fromUtf8(source)));

@@ -49,8 +49,8 @@ inline std::string DescribeTokens(const TTokenList &tokens)
             s += 'I' + std::to_string(static_cast<const TIntToken &>(*t).Value);
             break;
         case TRealToken::KindId:
-            s += 'R' + QString::number(static_cast<const TRealToken &>(*t).Value, 'g', 17)
-                           .toStdString();
+            s += 'R' +
+                 QString::number(static_cast<const TRealToken &>(*t).Value, 'g', 17).toStdString();
             break;
         case TStringToken::KindId:
             s += 'S' + static_cast<const TStringToken &>(*t).Value.toStdString();
@@ -76,7 +76,10 @@ inline std::vector<int> ChannelVector(const TIntList &list)
     return std::vector<int>(list.begin(), list.end());
 }
 
-inline uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+inline uint64_t Bits(double v)
+{
+    return std::bit_cast<uint64_t>(v);
+}
 
 // An expected NaN means the formulas' NaN exactly (sign bit set, quiet).
 inline void ExpectFormulaResult(double expected, double actual, const std::string &what)

@@ -66,13 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TEvalCase{"1/(0/0)", NaN}, TEvalCase{"1.5*2", 3},
                     TEvalCase{"2147483647+1", 2147483648.0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Power, Evaluates,
-    testing::Values(TEvalCase{"-1^0.5", NaN}, TEvalCase{"2^(-1)", 0.5}, TEvalCase{"0^0", 1},
-                    TEvalCase{"2^10", 1024}, TEvalCase{"-2^2", 4}, TEvalCase{"(-2)^3", -8},
-                    TEvalCase{"4^0.5", 2}, TEvalCase{"0^2", 0}, TEvalCase{"0^(-1)", Inf},
-                    TEvalCase{"2^1024", Inf}, TEvalCase{"(-8)^(1/3)", NaN},
-                    TEvalCase{"2^0.5", 1.4142135623730951}));
+INSTANTIATE_TEST_SUITE_P(Power, Evaluates,
+                         testing::Values(TEvalCase{"-1^0.5", NaN}, TEvalCase{"2^(-1)", 0.5},
+                                         TEvalCase{"0^0", 1}, TEvalCase{"2^10", 1024},
+                                         TEvalCase{"-2^2", 4}, TEvalCase{"(-2)^3", -8},
+                                         TEvalCase{"4^0.5", 2}, TEvalCase{"0^2", 0},
+                                         TEvalCase{"0^(-1)", Inf}, TEvalCase{"2^1024", Inf},
+                                         TEvalCase{"(-8)^(1/3)", NaN},
+                                         TEvalCase{"2^0.5", 1.4142135623730951}));
 
 INSTANTIATE_TEST_SUITE_P(
     Comparisons, Evaluates,
@@ -82,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TEvalCase{"3>2", 1}, TEvalCase{"2>2", 0}, TEvalCase{"2>=2", 1},
                     TEvalCase{"1>=2", 0}, TEvalCase{"#2>#1", 1}, TEvalCase{"1+1==2", 1},
                     TEvalCase{"(0/0)==(0/0)", 0}, TEvalCase{"1==(0/0)", 0},
-                    TEvalCase{"(0/0)/=(0/0)", 1}, TEvalCase{"(0/0)/=1", 1},
-                    TEvalCase{"(0/0)<1", 0}, TEvalCase{"1<(0/0)", 0}, TEvalCase{"(0/0)<=1", 0},
-                    TEvalCase{"(0/0)>1", 0}, TEvalCase{"1>(0/0)", 0}, TEvalCase{"(0/0)>=1", 0}));
+                    TEvalCase{"(0/0)/=(0/0)", 1}, TEvalCase{"(0/0)/=1", 1}, TEvalCase{"(0/0)<1", 0},
+                    TEvalCase{"1<(0/0)", 0}, TEvalCase{"(0/0)<=1", 0}, TEvalCase{"(0/0)>1", 0},
+                    TEvalCase{"1>(0/0)", 0}, TEvalCase{"(0/0)>=1", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, Evaluates,
@@ -99,11 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         TEvalCase{"sin(0)", 0}, TEvalCase{"sin(pi()/2)", 1}, TEvalCase{"cos(0)", 1},
         TEvalCase{"cos(pi())", -1}, TEvalCase{"tan(0)", 0}, TEvalCase{"tan(pi()/4)", 1},
         TEvalCase{"arcsin(1)", Pi / 2}, TEvalCase{"arcsin(-1)", -Pi / 2},
-        TEvalCase{"arcsin(2)", NaN}, TEvalCase{"arcsin(-1.5)", NaN},
-        TEvalCase{"arcsin(0/0)", NaN}, TEvalCase{"arccos(1)", 0}, TEvalCase{"arccos(-1)", Pi},
-        TEvalCase{"arccos(2)", NaN}, TEvalCase{"arccos(0/0)", NaN},
-        TEvalCase{"arctan(1)", Pi / 4}, TEvalCase{"deg(pi())", 180}, TEvalCase{"rad(180)", Pi},
-        TEvalCase{"deg(1)", 57.29577951308232}, TEvalCase{"sqrt(16)", 4},
+        TEvalCase{"arcsin(2)", NaN}, TEvalCase{"arcsin(-1.5)", NaN}, TEvalCase{"arcsin(0/0)", NaN},
+        TEvalCase{"arccos(1)", 0}, TEvalCase{"arccos(-1)", Pi}, TEvalCase{"arccos(2)", NaN},
+        TEvalCase{"arccos(0/0)", NaN}, TEvalCase{"arctan(1)", Pi / 4}, TEvalCase{"deg(pi())", 180},
+        TEvalCase{"rad(180)", Pi}, TEvalCase{"deg(1)", 57.29577951308232}, TEvalCase{"sqrt(16)", 4},
         TEvalCase{"sqrt(0)", 0}, TEvalCase{"sqrt(-4)", NaN}, TEvalCase{"sqrt(0/0)", NaN},
         TEvalCase{"nroot(3;27)", 3}, TEvalCase{"nroot(2;16)", 4}, TEvalCase{"nroot(2;-4)", NaN},
         TEvalCase{"log(1000)", 3}, TEvalCase{"log(0)", NaN}, TEvalCase{"log(-1)", NaN},
@@ -177,8 +177,7 @@ TEST(FormulaNaNValue, IsTheQuietNaNWithSignBit)
 class ProgramTest : public InterpreterTest
 {
 protected:
-    template <class T, class... A>
-    void Add(A &&...args)
+    template <class T, class... A> void Add(A &&...args)
     {
         m_tokens.push_back(std::make_unique<T>(std::forward<A>(args)...));
         m_program.push_back(m_tokens.back().get());

@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         TLexCase{"MAX(#1;#2)", "F2 O3 C1 O6 C2 O4", {1, 2}},
         TLexCase{"max(#1;#2)", "F2 O3 C1 O6 C2 O4", {1, 2}},
         TLexCase{"Sin SIN sIn", "F6 F6 F6", {}}, TLexCase{"pi()", "F3 O3 O4", {}},
-        TLexCase{"'ab/'c'", "Sab'c", {}}, TLexCase{"'abc\"", "Sabc", {}},
-        TLexCase{"''", "S", {}}, TLexCase{"'a/'/'b'", "Sa''b", {}},
-        TLexCase{"'a b'+1", "Sa b O12 I1", {}},
+        TLexCase{"'ab/'c'", "Sab'c", {}}, TLexCase{"'abc\"", "Sabc", {}}, TLexCase{"''", "S", {}},
+        TLexCase{"'a/'/'b'", "Sa''b", {}}, TLexCase{"'a b'+1", "Sa b O12 I1", {}},
         TLexCase{"#1+2   ", "C1 O12 I2", {1}}, TLexCase{"#1+2\r\n", "C1 O12 I2", {1}},
         TLexCase{"\t#1\t+ \t2", "C1 O12 I2", {1}},
-        TLexCase{"max(#1;#2)*2+sin(#3)/4", "F2 O3 C1 O6 C2 O4 O14 I2 O12 F6 O3 C3 O4 O15 I4",
+        TLexCase{"max(#1;#2)*2+sin(#3)/4",
+                 "F2 O3 C1 O6 C2 O4 O14 I2 O12 F6 O3 C3 O4 O15 I4",
                  {1, 2, 3}}));
 
 struct TLexError
@@ -96,20 +96,17 @@ constexpr const char *NotEnded = "Lexer: Character string started but not ended,
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LexerRejects,
-    testing::Values(TLexError{".5", Unclassifiable, "", 0},
-                    TLexError{"1.2.3", Unclassifiable, "", 0},
-                    TLexError{"#1+1..2", Unclassifiable, "C1 O12", 3},
-                    TLexError{"2147483648", Unclassifiable, "", 0},
-                    TLexError{"#1000", Highest, "", 0},
-                    TLexError{"#2+#99999999999999999999", Highest, "C2 O12", 3},
-                    TLexError{"#", Incomplete, "", 0}, TLexError{"#x", Incomplete, "", 0},
-                    TLexError{"# 1", Incomplete, "", 0}, TLexError{"#1+#", Incomplete, "C1 O12", 3},
-                    TLexError{"'abc", NotEnded, "", 0}, TLexError{"'ab/'", NotEnded, "", 0},
-                    TLexError{"1+\"abc\"", Unclassifiable, "I1 O12", 2},
-                    TLexError{"sinus", Unclassifiable, "F6", 3},
-                    TLexError{"#1\n+2", Unclassifiable, "C1", 2},
-                    TLexError{"x", Unclassifiable, "", 0},
-                    TLexError{"#1&#2", Unclassifiable, "C1", 2}));
+    testing::Values(
+        TLexError{".5", Unclassifiable, "", 0}, TLexError{"1.2.3", Unclassifiable, "", 0},
+        TLexError{"#1+1..2", Unclassifiable, "C1 O12", 3},
+        TLexError{"2147483648", Unclassifiable, "", 0}, TLexError{"#1000", Highest, "", 0},
+        TLexError{"#2+#99999999999999999999", Highest, "C2 O12", 3},
+        TLexError{"#", Incomplete, "", 0}, TLexError{"#x", Incomplete, "", 0},
+        TLexError{"# 1", Incomplete, "", 0}, TLexError{"#1+#", Incomplete, "C1 O12", 3},
+        TLexError{"'abc", NotEnded, "", 0}, TLexError{"'ab/'", NotEnded, "", 0},
+        TLexError{"1+\"abc\"", Unclassifiable, "I1 O12", 2},
+        TLexError{"sinus", Unclassifiable, "F6", 3}, TLexError{"#1\n+2", Unclassifiable, "C1", 2},
+        TLexError{"x", Unclassifiable, "", 0}, TLexError{"#1&#2", Unclassifiable, "C1", 2}));
 
 TEST(Lexer, EmptyOrBlankFormulaIsEmptyAndNotOk)
 {
@@ -156,11 +153,11 @@ TEST(Lexer, OperatorTokensCarryTheirRoutine)
 
 TEST(Tables, HoldExactlyTheLanguageRows)
 {
-    const char *ops[] = {"==", "=", "(", ")", ",", ";", "/=", "<=",
-                         "<",  ">=", ">", "+", "-", "*", "/", "^"};
+    const char *ops[] = {
+        "==", "=", "(", ")", ",", ";", "/=", "<=", "<", ">=", ">", "+", "-", "*", "/", "^"};
     const int prio[] = {6, 4, 3, 3, 3, 3, 6, 6, 6, 6, 6, 8, 8, 9, 9, 10};
     const bool infix[] = {true, false, false, false, false, false, true, true,
-                          true, true,  true,  true,  true,  true,  true,  true};
+                          true, true,  true,  true,  true,  true,  true, true};
     const TOperatorRow *o = OperatorTable();
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(o[i].Id, i + 1);
@@ -180,12 +177,12 @@ TEST(Tables, HoldExactlyTheLanguageRows)
         int ArgCount;
         int MaxArgs;
     };
-    const TFn fns[] = {{"min", true, 1, 0},     {"max", true, 1, 0},    {"pi", false, 0, 0},
-                       {"sheet", false, 1, 0},  {"if", true, 2, 3},     {"sin", false, 1, 0},
-                       {"cos", false, 1, 0},    {"tan", false, 1, 0},   {"arcsin", false, 1, 0},
+    const TFn fns[] = {{"min", true, 1, 0},     {"max", true, 1, 0},     {"pi", false, 0, 0},
+                       {"sheet", false, 1, 0},  {"if", true, 2, 3},      {"sin", false, 1, 0},
+                       {"cos", false, 1, 0},    {"tan", false, 1, 0},    {"arcsin", false, 1, 0},
                        {"arccos", false, 1, 0}, {"arctan", false, 1, 0}, {"deg", false, 1, 0},
-                       {"rad", false, 1, 0},    {"sqrt", false, 1, 0},  {"nroot", false, 2, 0},
-                       {"eule", false, 0, 0},   {"log", false, 1, 0},   {"ln", false, 1, 0},
+                       {"rad", false, 1, 0},    {"sqrt", false, 1, 0},   {"nroot", false, 2, 0},
+                       {"eule", false, 0, 0},   {"log", false, 1, 0},    {"ln", false, 1, 0},
                        {"abs", false, 1, 0}};
     const TFunctionRow *f = FunctionTable();
     for (int i = 0; i < 19; ++i) {

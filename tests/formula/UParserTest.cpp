@@ -2,7 +2,10 @@
 
 namespace {
 
-std::string Program(const TCompiled &c) { return ProgramText(c.Upn).trimmed().toStdString(); }
+std::string Program(const TCompiled &c)
+{
+    return ProgramText(c.Upn).trimmed().toStdString();
+}
 
 struct TParseCase
 {
@@ -40,17 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"2^3^2", "2 3 ^ 2 ^"}, TParseCase{"8/4/2", "8 4 / 2 /"},
         TParseCase{"1*2+3*4", "1 2 * 3 4 * +"}, TParseCase{"1+2*3-4", "1 2 3 * + 4 -"},
         TParseCase{"#1*2^3", "#1 2 3 ^ *"}, TParseCase{"#1^2*3", "#1 2 ^ 3 *"},
-        TParseCase{"#1+1==#2*2", "#1 1 + #2 2 * =="},
-        TParseCase{"1<2/=3>=4", "1 2 < 3 /= 4 >="},
+        TParseCase{"#1+1==#2*2", "#1 1 + #2 2 * =="}, TParseCase{"1<2/=3>=4", "1 2 < 3 /= 4 >="},
         TParseCase{"max(#1;#2;#3)", "#1 #2 #3 max"}, TParseCase{"min(5)", "5 min"},
         TParseCase{"if(#1>0;1)", "#1 0 > 1 if"}, TParseCase{"if(#1>0;1;2)", "#1 0 > 1 2 if"},
         TParseCase{"pi()", "pi"}, TParseCase{"PI()*2", "pi 2 *"},
         TParseCase{"-(#1+#2)", "-1 #1 #2 + *"}, TParseCase{"-#1+2", "-1 #1 * 2 +"},
         TParseCase{"-2^2", "-1 2 * 2 ^"}, TParseCase{"2*(-3)", "2 -1 3 * *"},
-        TParseCase{"max(-1;-#2)", "-1 1 * -1 #2 * max"},
-        TParseCase{"#1+2);#5", "#1 2 +"}, TParseCase{"#7;#8", "#7"},
-        TParseCase{"1.5*2", "1.5 2 *"}, TParseCase{"nroot(3;27)", "3 27 nroot"},
-        TParseCase{"sin(cos(#1))", "#1 cos sin"},
+        TParseCase{"max(-1;-#2)", "-1 1 * -1 #2 * max"}, TParseCase{"#1+2);#5", "#1 2 +"},
+        TParseCase{"#7;#8", "#7"}, TParseCase{"1.5*2", "1.5 2 *"},
+        TParseCase{"nroot(3;27)", "3 27 nroot"}, TParseCase{"sin(cos(#1))", "#1 cos sin"},
         TParseCase{"max(#1;#2)*2+sin(#3)/4", "#1 #2 max 2 * #3 sin 4 / +"}));
 
 struct TParseError
@@ -83,28 +84,27 @@ constexpr const char *ExpectedBracketL = "Parser: Expected '(' ";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParserRejects,
-    testing::Values(
-        TParseError{"max()", WrongArgs}, TParseError{"if(#1)", WrongArgs},
-        TParseError{"if(1;2;3;4)", WrongArgs}, TParseError{"sin(1;2)", WrongArgs},
-        TParseError{"sin()", WrongArgs}, TParseError{"nroot(8)", WrongArgs},
-        TParseError{"pi(1)", WrongArgs}, TParseError{"max(#1,#2)", WrongOperator},
-        TParseError{"#1=2", WrongOperator}, TParseError{"#1(2)", WrongOperator},
-        TParseError{"pi", Incomplete}, TParseError{"#1+", Incomplete},
-        TParseError{"(", Incomplete}, TParseError{"sin(", Incomplete},
-        TParseError{"sin(1", Incomplete}, TParseError{"max(1;", Incomplete},
-        TParseError{"-", Incomplete}, TParseError{"pi+1", ExpectedBracketL},
-        TParseError{"sin 1", ExpectedBracketL}, TParseError{"(#1", ClosingBracket},
-        TParseError{"((#1)", ClosingBracket}, TParseError{"#1 #2", ExpectedOperator},
-        TParseError{"#1+2 3", ExpectedOperator}, TParseError{"2*-3", ExpectedOperand},
-        TParseError{"'abc'", ExpectedOperand}, TParseError{"#1+'a'", ExpectedOperand},
-        TParseError{")", ExpectedOperand}, TParseError{"--1", ExpectedOperand},
-        TParseError{"*2", ExpectedOperand}));
+    testing::Values(TParseError{"max()", WrongArgs}, TParseError{"if(#1)", WrongArgs},
+                    TParseError{"if(1;2;3;4)", WrongArgs}, TParseError{"sin(1;2)", WrongArgs},
+                    TParseError{"sin()", WrongArgs}, TParseError{"nroot(8)", WrongArgs},
+                    TParseError{"pi(1)", WrongArgs}, TParseError{"max(#1,#2)", WrongOperator},
+                    TParseError{"#1=2", WrongOperator}, TParseError{"#1(2)", WrongOperator},
+                    TParseError{"pi", Incomplete}, TParseError{"#1+", Incomplete},
+                    TParseError{"(", Incomplete}, TParseError{"sin(", Incomplete},
+                    TParseError{"sin(1", Incomplete}, TParseError{"max(1;", Incomplete},
+                    TParseError{"-", Incomplete}, TParseError{"pi+1", ExpectedBracketL},
+                    TParseError{"sin 1", ExpectedBracketL}, TParseError{"(#1", ClosingBracket},
+                    TParseError{"((#1)", ClosingBracket}, TParseError{"#1 #2", ExpectedOperator},
+                    TParseError{"#1+2 3", ExpectedOperator}, TParseError{"2*-3", ExpectedOperand},
+                    TParseError{"'abc'", ExpectedOperand}, TParseError{"#1+'a'", ExpectedOperand},
+                    TParseError{")", ExpectedOperand}, TParseError{"--1", ExpectedOperand},
+                    TParseError{"*2", ExpectedOperand}));
 
 TEST(Parser, FunctionTokensGetTheirArgumentCount)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"max(#1;#2;#3)", 3}, {"min(5)", 1}, {"if(1;2)", 2}, {"if(1;2;3)", 3}, {"pi()", 0},
-        {"max(1;2;3;4;5;6;7)", 7}};
+    const std::pair<const char *, int> cases[] = {{"max(#1;#2;#3)", 3}, {"min(5)", 1},
+                                                  {"if(1;2)", 2},       {"if(1;2;3)", 3},
+                                                  {"pi()", 0},          {"max(1;2;3;4;5;6;7)", 7}};
     for (const auto &[src, count] : cases) {
         TCompiled r;
         CompileInto(QString::fromUtf8(src), r);

@@ -32,9 +32,9 @@ TEST_F(DependencyFixture, DecodeOnThreadsWhileCompileAllRuns)
         receivers.emplace_back([this, t, &running] {
             for (int i = 0; i < FramesPerThread; ++i) {
                 const int ch = 1 + (i + t) % Channels;
-                const std::string frame = (i % 5 == 0)
-                                              ? "#" + std::to_string(ch) + "Stext" + std::to_string(i) + ";"
-                                              : "#" + std::to_string(ch) + "F" + std::to_string(i) + ";";
+                const std::string frame =
+                    (i % 5 == 0) ? "#" + std::to_string(ch) + "Stext" + std::to_string(i) + ";"
+                                 : "#" + std::to_string(ch) + "F" + std::to_string(i) + ";";
                 Feed(frame.c_str());
             }
             running.fetch_sub(1);
