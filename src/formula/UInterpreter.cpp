@@ -69,7 +69,10 @@ template <bool Trace> double Run(const std::vector<TToken *> &program, TUPNStack
         }
         case TChannelToken::KindId: {
             const int ch = static_cast<const TChannelToken *>(t)->Channel;
-            const double v = terminal ? terminal->Kanal[std::size_t(ch)].Value : 0.0;
+            // The lexer admits 0 to 999 only; anything else reads as a silent channel.
+            const double v = (terminal && unsigned(ch) < unsigned(KanalCount))
+                                 ? terminal->Kanal[std::size_t(ch)].Value
+                                 : 0.0;
             if constexpr (Trace)
                 QV_TRACE(QStringLiteral("Channel(CH") + QString::number(ch) + u':' +
                          QString::number(v) + u')');

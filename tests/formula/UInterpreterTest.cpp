@@ -211,6 +211,17 @@ TEST_F(ProgramTest, OperatorOrFunctionWithoutRoutineIsSkipped)
     EXPECT_EQ(Run(), 3.0);
 }
 
+TEST_F(ProgramTest, ChannelOutsideTheStoreReadsZero)
+{
+    m_terminal.Kanal[999].Value = 5;
+    Add<TChannelToken>(999);
+    Add<TChannelToken>(1000);
+    Add<TChannelToken>(-1);
+    Add<TOperatorToken>(OpAdd, &RoutineAdd);
+    Add<TOperatorToken>(OpAdd, &RoutineAdd);
+    EXPECT_EQ(Run(), 5.0);
+}
+
 TEST_F(ProgramTest, IfWithOtherArgumentCountTouchesNothing)
 {
     for (int i = 1; i <= 4; ++i)
