@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <cerrno>
 #include <chrono>
@@ -78,13 +79,25 @@ bool IsSerialLostCode(int code)
 {
     return code == QSerialPort::ResourceError || code == QSerialPort::DeviceNotFoundError;
 }
+
+namespace {
+// A vanished device (an unplugged adapter, a closed pty master) reads as EIO, which the device
+// layer reports as a plain read error; the descriptor's hang-up tells the two apart.
+bool DeviceHungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+} // namespace
 bool IsSerialTimeoutCode(int code) { return code == QSerialPort::TimeoutError; }
 
 // ---- TComThread ----
 
 TComThread::TComThread(TComPort *port, TSerialSettings settings) : m_port(port)
 {
-    m_thread = std::thread([this, s = std::move(settings)] { Run(s); });
+    // A QThread, so that the device object's notifiers live in a thread Qt knows.
+    m_thread.reset(QThread::create([this, s = std::move(settings)] { Run(s); }));
+    m_thread->start();
 }
 
 TComThread::~TComThread() { Stop(); }
@@ -112,8 +125,8 @@ void TComThread::Stop()
         m_stop.store(true);
     }
     m_stateChanged.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread)
+        m_thread->wait();
 }
 
 void TComThread::Send(QByteArrayView text)
@@ -176,7 +189,8 @@ void TComThread::Run(TSerialSettings settings)
             serial.clearError();
             if (IsSerialTimeoutCode(err))
                 continue;
-            if (IsSerialLostCode(err)) {
+            if (IsSerialLostCode(err) ||
+                (err == QSerialPort::ReadError && DeviceHungUp(int(serial.handle())))) {
                 // The terminal notices the loss and disconnects, which stops this thread.
                 m_lost.store(true);
                 break;
