@@ -72,7 +72,7 @@ void TConsoleSpy::ConsoleWrite(const QString &text)
 {
     if (m_sequence) {
         bool ok = false;
-        const long long v = text.mid(1).toLongLong(&ok); // payload starts with the type letter
+        const long long v = text.toLongLong(&ok);
         if (!ok || v != m_next)
             m_outOfOrder.fetch_add(1);
         m_next = (ok ? v : m_next) + 1;
