@@ -7,7 +7,7 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QStringList>
-#include <QThread>
+#include <QEventLoop>
 
 #include <cerrno>
 #include <chrono>
@@ -95,9 +95,7 @@ bool IsSerialTimeoutCode(int code) { return code == QSerialPort::TimeoutError; }
 
 TComThread::TComThread(TComPort *port, TSerialSettings settings) : m_port(port)
 {
-    // A QThread, so that the device object's notifiers live in a thread Qt knows.
-    m_thread.reset(QThread::create([this, s = std::move(settings)] { Run(s); }));
-    m_thread->start();
+    m_thread = std::thread([this, s = std::move(settings)] { Run(s); });
 }
 
 TComThread::~TComThread() { Stop(); }
@@ -125,8 +123,8 @@ void TComThread::Stop()
         m_stop.store(true);
     }
     m_stateChanged.notify_all();
-    if (m_thread)
-        m_thread->wait();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void TComThread::Send(QByteArrayView text)
@@ -143,6 +141,10 @@ void TComThread::Send(QByteArrayView text)
 
 void TComThread::Run(TSerialSettings settings)
 {
+    // Gives this thread an event dispatcher, so that the device object can register its
+    // notifiers; the loop itself never runs (the thread polls with waitForReadyRead). A plain
+    // std::thread rather than a QThread keeps the join visible to ThreadSanitizer.
+    QEventLoop dispatcher;
     QSerialPort serial;
     serial.setPortName(settings.Port);
     bool ok = serial.open(QIODevice::ReadWrite) && Configure(serial, settings);

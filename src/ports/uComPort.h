@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
-class QThread;
 class TComPort;
 
 // Device codes: 0 success; the device layer's own codes otherwise.
@@ -68,7 +68,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_lost{false};
     std::atomic<int> m_fd{-1}; // the open device's descriptor, -1 when closed
-    std::unique_ptr<QThread> m_thread;
+    std::thread m_thread;
 };
 
 class TComPort : public TQVPort
