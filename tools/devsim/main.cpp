@@ -122,7 +122,8 @@ int main(int argc, char **argv)
             while (udp.hasPendingDatagrams()) {
                 QByteArray d(int(udp.pendingDatagramSize()), '\0');
                 udp.readDatagram(d.data(), d.size());
-                receiver.Feed(d); // frames never span datagrams; the receiver restarts at "#"
+                receiver.Feed(d);
+                receiver.Reset();
             }
         });
         send = [&](const QByteArray &frame) {

@@ -35,6 +35,7 @@ public:
     {
     }
     void Feed(const QByteArray &bytes);
+    void Reset() { m_inFrame = false; } // a datagram ended: no frame spans two
 
 private:
     std::function<void(const QByteArray &)> m_onFrame;
