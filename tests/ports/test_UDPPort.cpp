@@ -222,7 +222,7 @@ TEST_F(UDPPortTest, HugeAndNoisyDatagramsAreHarmless)
     ASSERT_TRUE(Peer);
     TUDPPort *port = OpenPort(*Peer);
     ASSERT_TRUE(port->Connected);
-    QByteArray noise(65000, '\0');
+    QByteArray noise(65507, '\0'); // the largest datagram IPv4 carries
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 37 + 11) & 0xff);
     const QByteArray noHash(65000, 'x');
