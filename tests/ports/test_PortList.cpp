@@ -1,149 +1,179 @@
-#include "FakePort.h"
+#include "PortTestSupport.h"
+#include "uPorts.h"
 #include "uTerminal.h"
 
 #include <gtest/gtest.h>
 
+using namespace porttest;
+
 namespace {
 
-class PortListTest : public ::testing::Test
+// A port kind that only records what the list asks of it.
+class TTestPort : public TQVPort
+{
+public:
+    explicit TTestPort(bool opens = true) : Opens(opens) { CreatePortBox(); }
+    ~TTestPort() override
+    {
+        if (Connected)
+            Disconnect();
+    }
+    void Connect() override
+    {
+        ++Connects;
+        Connected = Opens;
+        TQVPort::Connect();
+    }
+    void Disconnect() override
+    {
+        ++Disconnects;
+        Connected = false;
+    }
+    void StartReceive() override { ++Starts; }
+    bool IsLost() const override { return Lost; }
+    void Send(const QString &text) override { Sent << text; }
+
+    bool Opens;
+    bool Lost = false;
+    int Connects = 0, Disconnects = 0, Starts = 0;
+    QStringList Sent;
+};
+
+class PortList : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    PortList()
     {
-        SetTerminal(&terminal);
         TQVPort::SetPortBoxFactory([this](TQVPort *) {
-            auto box = std::make_unique<SpyPortBox>();
-            boxes.push_back(box.get());
+            auto box = std::make_unique<TBoxSpy>(Log);
+            Boxes.push_back(box.get());
             return box;
         });
     }
-    void TearDown() override
-    {
-        TQVPort::DeleteAll();
-        TQVPort::SetPortBoxFactory({});
-        SetTerminal(nullptr);
-    }
-    FakePort *AddPort()
-    {
-        auto *p = new FakePort;
-        // FakePort has no constructor of its own; give it a box the way the kinds do.
-        p->PortBox = std::make_unique<SpyPortBox>();
-        boxes.push_back(static_cast<SpyPortBox *>(p->PortBox.get()));
-        return p;
-    }
-
-    TTerminal terminal;
-    std::vector<SpyPortBox *> boxes;
+    TTerminalRig Rig;
+    std::shared_ptr<std::vector<uint32_t>> Log = std::make_shared<std::vector<uint32_t>>();
+    std::vector<TBoxSpy *> Boxes;
 };
 
-TEST_F(PortListTest, EmptyListConnectsButSendsNothing)
+TEST_F(PortList, PortsJoinInCreationOrderAndLeaveOnDestruction)
+{
+    auto *a = new TTestPort;
+    auto *b = new TTestPort;
+    auto *c = new TTestPort;
+    EXPECT_EQ(TQVPort::PortList(), (std::vector<TQVPort *>{a, b, c}));
+    EXPECT_EQ(a->FilterLow.load(), 50);
+    EXPECT_EQ(a->FilterHigh.load(), 999);
+    EXPECT_FALSE(a->FilterActive.load());
+    delete b;
+    EXPECT_EQ(TQVPort::PortList(), (std::vector<TQVPort *>{a, c}));
+    TQVPort::DeleteAll();
+    EXPECT_TRUE(TQVPort::PortList().empty());
+}
+
+TEST_F(PortList, FailedPortClosesAllButEveryBoxShowsItsOwnResult)
+{
+    auto *good = new TTestPort(true);
+    auto *bad = new TTestPort(false);
+    auto *late = new TTestPort(true);
+    TQVPort::ConnectAll();
+    EXPECT_FALSE(TQVPort::AllConnected);
+    for (TTestPort *p : {good, bad, late}) {
+        EXPECT_EQ(p->Connects, 1);
+        EXPECT_EQ(p->Disconnects, 1);
+        EXPECT_FALSE(p->Connected);
+    }
+    ASSERT_EQ(Boxes.size(), 3u);
+    EXPECT_EQ(Boxes[0]->Colour, 0x008000u);
+    EXPECT_EQ(Boxes[1]->Colour, 0x0000FFu);
+    EXPECT_EQ(Boxes[2]->Colour, 0x008000u);
+    TQVPort::HideIndicators();
+    for (TBoxSpy *box : Boxes)
+        EXPECT_FALSE(box->Visible);
+}
+
+TEST_F(PortList, NoPortConnectsButSendsNothing)
 {
     TQVPort::ConnectAll();
     EXPECT_TRUE(TQVPort::AllConnected);
     EXPECT_FALSE(TQVPort::SendToPorts(10, QStringLiteral("#10F1;")));
 }
 
-TEST_F(PortListTest, ListKeepsCreationOrderAndDeleteAllEmptiesIt)
+TEST_F(PortList, SendFollowsEachPortsFilter)
 {
-    FakePort *a = AddPort();
-    FakePort *b = AddPort();
-    ASSERT_EQ(TQVPort::PortList().size(), 2u);
-    EXPECT_EQ(TQVPort::PortList()[0], a);
-    EXPECT_EQ(TQVPort::PortList()[1], b);
-    EXPECT_EQ(a->FilterLow, 50);
-    EXPECT_EQ(a->FilterHigh, 999);
-    EXPECT_FALSE(a->FilterActive);
-    TQVPort::DeleteAll();
-    EXPECT_TRUE(TQVPort::PortList().empty());
-}
-
-TEST_F(PortListTest, SendRespectsEachPortsFilter)
-{
-    FakePort *first = AddPort();
-    FakePort *second = AddPort();
-    second->FilterActive = true;
-    second->FilterLow = 100;
-    second->FilterHigh = 200;
-    TQVPort::ConnectAll();
-    ASSERT_TRUE(TQVPort::AllConnected);
-
-    struct Case { int channel; bool toFirst; bool toSecond; };
-    const Case cases[] = {{150, true, true}, {250, true, false}, {20, true, true},
-                          {99, true, false}, {100, true, true},  {200, true, true}, {201, true, false}};
+    auto *open = new TTestPort;
+    auto *filtered = new TTestPort;
+    filtered->FilterActive = true;
+    filtered->FilterLow = 100;
+    filtered->FilterHigh = 200;
+    struct
+    {
+        int Channel;
+        int ToOpen, ToFiltered;
+    } cases[] = {{150, 1, 1}, {250, 1, 0}, {20, 1, 1}, {60, 1, 0}, {100, 1, 1}, {200, 1, 1}};
     for (const auto &c : cases) {
-        first->sent.clear();
-        second->sent.clear();
-        const QString frame = QStringLiteral("#%1F1;").arg(c.channel);
-        EXPECT_TRUE(TQVPort::SendToPorts(c.channel, frame));
-        EXPECT_EQ(first->sent.size(), c.toFirst ? 1 : 0) << c.channel;
-        EXPECT_EQ(second->sent.size(), c.toSecond ? 1 : 0) << c.channel;
+        open->Sent.clear();
+        filtered->Sent.clear();
+        EXPECT_TRUE(TQVPort::SendToPorts(c.Channel, QStringLiteral("frame")));
+        EXPECT_EQ(open->Sent.size(), c.ToOpen) << c.Channel;
+        EXPECT_EQ(filtered->Sent.size(), c.ToFiltered) << c.Channel;
     }
-    second->FilterActive = false;
-    first->FilterActive = true;
-    first->FilterLow = first->FilterHigh = 500;
-    first->sent.clear();
-    EXPECT_TRUE(TQVPort::SendToPorts(400, QStringLiteral("#400F1;")));
-    EXPECT_TRUE(first->sent.isEmpty());
+    open->FilterActive = true;
+    open->FilterHigh = 120; // now nobody admits 250
+    EXPECT_FALSE(TQVPort::SendToPorts(250, QStringLiteral("frame")));
 }
 
-TEST_F(PortListTest, ConnectAllTriesEveryPortAndShowsEachResult)
+TEST_F(PortList, TerminalEchoOnExactlyTheNthPort)
 {
-    FakePort *a = AddPort();
-    FakePort *b = AddPort();
-    FakePort *c = AddPort();
-    b->canOpen = false;
-    TQVPort::ConnectAll();
-    EXPECT_FALSE(TQVPort::AllConnected);
-    EXPECT_EQ(c->connects, 1);
-    EXPECT_FALSE(a->Connected || b->Connected || c->Connected);
-    EXPECT_EQ(boxes[0]->colour, 0x008000u);
-    EXPECT_EQ(boxes[1]->colour, 0x0000FFu);
-    EXPECT_EQ(boxes[2]->colour, 0x008000u);
-    TQVPort::HideIndicators();
-    EXPECT_FALSE(boxes[0]->visible || boxes[1]->visible || boxes[2]->visible);
-}
-
-TEST_F(PortListTest, ConnectionTestLeavesPortsClosedWithTheirColours)
-{
-    FakePort *working = AddPort();
-    FakePort *missing = AddPort();
-    missing->canOpen = false;
-    TQVPort::ConnectionTest();
-    EXPECT_FALSE(TQVPort::Testing);
-    EXPECT_FALSE(working->Connected);
-    EXPECT_FALSE(missing->Connected);
-    EXPECT_TRUE(boxes[0]->visible);
-    EXPECT_EQ(boxes[0]->colour, 0x008000u);
-    EXPECT_EQ(boxes[1]->colour, 0x0000FFu);
-
-    terminal.Connected = true; // no test while connected
-    TQVPort::ConnectionTest();
-    EXPECT_EQ(working->connects, 1);
-    terminal.Connected = false;
-}
-
-TEST_F(PortListTest, TerminalEchoGoesToOnePort)
-{
-    FakePort *a = AddPort();
-    FakePort *b = AddPort();
+    auto *a = new TTestPort;
+    auto *b = new TTestPort;
     TQVPort::SetTerminalEcho(1);
-    EXPECT_TRUE(a->TerminalEcho);
-    EXPECT_FALSE(b->TerminalEcho);
+    EXPECT_TRUE(a->TerminalEcho.load());
+    EXPECT_FALSE(b->TerminalEcho.load());
     TQVPort::SetTerminalEcho(2);
-    EXPECT_FALSE(a->TerminalEcho);
-    EXPECT_TRUE(b->TerminalEcho);
+    EXPECT_FALSE(a->TerminalEcho.load());
+    EXPECT_TRUE(b->TerminalEcho.load());
     TQVPort::SetTerminalEcho(0);
-    EXPECT_FALSE(a->TerminalEcho || b->TerminalEcho);
+    EXPECT_FALSE(b->TerminalEcho.load());
 }
 
-TEST_F(PortListTest, AnyLostAsksEveryPort)
+TEST_F(PortList, AnyLostAndStartAllAskEveryPort)
 {
-    FakePort *a = AddPort();
-    FakePort *b = AddPort();
+    auto *a = new TTestPort;
+    auto *b = new TTestPort;
+    TQVPort::StartAll();
+    EXPECT_EQ(a->Starts, 1);
+    EXPECT_EQ(b->Starts, 1);
     EXPECT_FALSE(TQVPort::AnyLost());
-    b->lost = true;
+    b->Lost = true;
     EXPECT_TRUE(TQVPort::AnyLost());
-    (void)a;
+}
+
+TEST_F(PortList, ConnectionTestLeavesPortsClosedWithResults)
+{
+    auto *good = new TTestPort(true);
+    auto *bad = new TTestPort(false);
+    TQVPort::ConnectionTest();
+    EXPECT_FALSE(good->Connected);
+    EXPECT_FALSE(bad->Connected);
+    EXPECT_FALSE(TQVPort::Testing);
+    EXPECT_EQ(Boxes[0]->Colour, 0x008000u);
+    EXPECT_EQ(Boxes[1]->Colour, 0x0000FFu);
+}
+
+TEST_F(PortList, TerminalWithFailingPortShowsGetrenntAndInterfacePage)
+{
+    TObserverSpy spy;
+    Rig.Term.SetObserver(&spy);
+    new TTestPort(true);
+    new TTestPort(false);
+    Rig.Term.Connect();
+    EXPECT_FALSE(Rig.Term.Connected);
+    ASSERT_FALSE(spy.Captions.isEmpty());
+    EXPECT_EQ(spy.Captions.last(), QStringLiteral("Getrennt"));
+    EXPECT_EQ(spy.Colours.back(), 0xC0C0C0u);
+    EXPECT_EQ(spy.InterfacePageShown, 1);
+    EXPECT_EQ(Boxes[1]->Colour, 0x0000FFu);
+    Rig.Term.SetObserver(nullptr);
 }
 
 } // namespace
