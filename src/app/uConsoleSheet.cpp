@@ -192,13 +192,15 @@ void TConsoleSheet::Clear()
 
 void TConsoleSheet::UpdateStatusFrame()
 {
+    if (!Actions)
+        return;
     Actions->StatusFrame->SetOutline(
         StatusFrameColour(m_cons.Active.load(), TerminalConnected()));
 }
 
 void TConsoleSheet::SetActive(bool active)
 {
-    if (Actions->CheckBox->isChecked() != active) {
+    if (Actions && Actions->CheckBox->isChecked() != active) {
         Actions->CheckBox->setChecked(active); // its toggled signal comes back here
         return;
     }

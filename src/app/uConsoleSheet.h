@@ -7,6 +7,7 @@
 // merges a burst into one flush).
 #include "uTerminal.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -78,7 +79,7 @@ public:
     int PostedFlushes() const { return m_posts.load(); }
 
     QPlainTextEdit *Memo1;
-    TViewActions *Actions;
+    QPointer<TViewActions> Actions; // may live on the ribbon page, which could go first
 
 private:
     void ScheduleFlush();

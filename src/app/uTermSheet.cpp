@@ -260,13 +260,15 @@ void TTerminalSheet::Clear()
 
 void TTerminalSheet::UpdateStatusFrame()
 {
+    if (!Actions)
+        return;
     Actions->StatusFrame->SetOutline(
         StatusFrameColour(m_term.Active.load(), TerminalConnected()));
 }
 
 void TTerminalSheet::SetActive(bool active)
 {
-    if (Actions->CheckBox->isChecked() != active) {
+    if (Actions && Actions->CheckBox->isChecked() != active) {
         Actions->CheckBox->setChecked(active); // its toggled signal comes back here
         return;
     }

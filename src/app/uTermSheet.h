@@ -10,6 +10,7 @@
 #include "uFrameCutter.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -99,7 +100,7 @@ public:
 
     QPlainTextEdit *Memo1;
     QTableWidget *CommandList;
-    TViewActions *Actions;
+    QPointer<TViewActions> Actions; // may live on the ribbon page, which could go first
 
 private:
     void ScheduleFlush();

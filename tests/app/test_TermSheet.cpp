@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -293,6 +294,30 @@ TEST_F(TermSheetTest, FloodWhileTheLoopRunsEndsInTheFinalState)
     EXPECT_LE(maxStaged.load(), size_t(TTerm::CommandRows));
     EXPECT_EQ(sheet.Memo1->toPlainText(), ExpectedScreen(Chars));
     EXPECT_EQ(Row(TTerm::CommandRows - 1, 0), QStringLiteral("2000 | '#99950F1;'"));
+}
+
+} // namespace
+
+namespace {
+
+// The main window puts the "Aktion" group on the ribbon page; the view keeps working through it
+// and survives the page going first.
+TEST(TermSheetActionHost, GroupOnTheRibbonPageDrivesTheView)
+{
+    auto page = std::make_unique<QWidget>();
+    TTerminalSheet sheet(nullptr, page.get());
+    ASSERT_TRUE(sheet.Actions);
+    EXPECT_EQ(sheet.Actions->parentWidget(), page.get());
+    EXPECT_EQ(sheet.Actions->CheckBox->text(), QStringLiteral("Terminal aktiv"));
+    EXPECT_EQ(sheet.Actions->ButtonClear->text(), QStringLiteral("Anzeige Löschen"));
+    sheet.Actions->CheckBox->setChecked(true);
+    EXPECT_TRUE(sheet.Term().Active.load());
+
+    page.reset();
+    EXPECT_FALSE(sheet.Actions);
+    sheet.SetActive(false);
+    sheet.UpdateStatusFrame();
+    EXPECT_FALSE(sheet.Term().Active.load());
 }
 
 } // namespace
