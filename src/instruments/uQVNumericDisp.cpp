@@ -63,7 +63,8 @@ std::vector<std::vector<TWeight>> AreaWeights(int srcLen, int dstLen)
     return table;
 }
 
-QRgb Mix(const std::vector<TWeight> &weights, const std::function<QRgb(int)> &at)
+template <class At>
+QRgb Mix(const std::vector<TWeight> &weights, At at)
 {
     double r = 0, g = 0, b = 0;
     for (const TWeight &w : weights) {
