@@ -1,11 +1,167 @@
 #include "uDependencies.h"
 
-// Placeholder: replaced when the formula language lands.
+#include "UInterpreter.h"
+#include "ULexer.h"
+#include "UParser.h"
+#include "uDebugTrace.h"
+#include "uTerminal.h"
+
+#include <mutex>
+
 namespace {
+
+// Rebuilt by CompileAll on the user-interface thread and read there by the terminal's timer.
 TPtrList<TFormulaBase> g_refreshList;
+
+enum TInputKind : int {
+    InputDisplay = 1,
+    InputTextChannel = 2,
+    InputOutChannel = 3,
+    InputInOut = 4,
+};
+
+QString ChannelNumbers(const TIntList &channels)
+{
+    QString s;
+    for (int32_t ch : channels) {
+        if (!s.isEmpty())
+            s += u' ';
+        s += QString::number(ch);
+    }
+    return s;
 }
-void CompileAll() {}
-void Calculate(TFormulaBase *) {}
-void DeliverText(TFormulaBase *) {}
-const TPtrList<TFormulaBase> &RefreshList() { return g_refreshList; }
-void BuildRefreshList() {}
+
+bool IsSingleChannel(const TFormulaBase *e)
+{
+    return e->TokenList.size() == 1 && e->ChannelList.Count() == 1 &&
+           e->TokenList.front()->Kind == TChannelToken::KindId;
+}
+
+void AddDependents(TTerminal *terminal, TFormulaBase *e)
+{
+    if (!terminal)
+        return;
+    for (int32_t ch : e->ChannelList)
+        terminal->AddDependent(ch, e);
+}
+
+void CompileElement(TTerminal *terminal, TLexer &lexer, TParser &parser, TFormulaBase *e)
+{
+    e->OutChannel = 0;
+    // The program points into the token list: it goes with it.
+    e->UpnList.clear();
+    e->TokenList.clear();
+    e->ChannelList.Clear();
+
+    lexer.Tokenise(e->Source, e->TokenList, e->ChannelList);
+    e->CompiledOk = lexer.Ok();
+    e->SourceEmpty = lexer.Empty();
+
+    switch (e->InputKind) {
+    case InputDisplay:
+        if (e->CompiledOk)
+            e->CompiledOk = parser.Parse(e->TokenList, e->UpnList);
+        if (e->CompiledOk) {
+            QV_TRACE(QStringLiteral("Channeldependencies: "), ChannelNumbers(e->ChannelList));
+            AddDependents(terminal, e);
+        }
+        break;
+    case InputTextChannel:
+        if (e->CompiledOk && !IsSingleChannel(e))
+            e->CompiledOk = false;
+        if (e->CompiledOk) {
+            QV_TRACE(QStringLiteral("Channeldependency: "), QString::number(e->ChannelList[0]));
+            AddDependents(terminal, e);
+        }
+        break;
+    case InputInOut:
+        if (e->CompiledOk)
+            e->CompiledOk = parser.Parse(e->TokenList, e->UpnList);
+        if (e->CompiledOk) {
+            AddDependents(terminal, e);
+            e->ComplexFormula = !IsSingleChannel(e);
+        }
+        break;
+    case InputOutChannel:
+        if (e->CompiledOk && !IsSingleChannel(e))
+            e->CompiledOk = false;
+        if (e->CompiledOk) {
+            e->OutChannel = e->ChannelList[0];
+            if (terminal)
+                terminal->AddWriter(e->OutChannel, e);
+        }
+        // An output element lists no input channel.
+        e->ChannelList.Clear();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void CompileAll()
+{
+    TTerminal *terminal = Terminal();
+    std::unique_lock<std::mutex> lock;
+    if (terminal) {
+        lock = std::unique_lock(terminal->DecodeLock);
+        terminal->ClearDependents();
+        terminal->ClearWriters();
+    }
+
+    TLexer lexer;
+    TParser parser;
+    if (TElementSource *source = ElementSource())
+        source->ForEachElement(
+            [&](TFormulaBase *e) { CompileElement(terminal, lexer, parser, e); });
+
+    BuildRefreshList();
+
+    if (terminal && lcTrace().isDebugEnabled()) {
+        QString list;
+        for (TFormulaBase *e : terminal->Kanal[3].Dependents)
+            list += e->TypeTag + u' ';
+        QV_TRACE(QStringLiteral("Triggerlist #3:"), list);
+    }
+}
+
+void Calculate(TFormulaBase *element)
+{
+    QV_TRACE(QStringLiteral("Type:"), element->TypeTag);
+    if (!element->CompiledOk ||
+        (element->InputKind != InputDisplay && element->InputKind != InputInOut)) {
+        QV_TRACE(QStringLiteral("Calculate:Exit"));
+        return;
+    }
+    element->SetValue(Interpret(element->UpnList));
+}
+
+void DeliverText(TFormulaBase *element)
+{
+    if (!element->CompiledOk || element->ChannelList.Count() == 0)
+        return;
+    const bool deliver = element->InputKind == InputTextChannel ||
+                         (element->InputKind == InputInOut && !element->ComplexFormula);
+    if (!deliver)
+        return;
+    const TTerminal *terminal = Terminal();
+    if (!terminal)
+        return;
+    element->SetText(terminal->Kanal[std::size_t(element->ChannelList[0])].Text);
+}
+
+const TPtrList<TFormulaBase> &RefreshList()
+{
+    return g_refreshList;
+}
+
+void BuildRefreshList()
+{
+    g_refreshList.Clear();
+    if (TElementSource *source = ElementSource())
+        source->ForEachElement([](TFormulaBase *e) {
+            if (e->TimerRefresh)
+                g_refreshList.Add(e);
+        });
+}

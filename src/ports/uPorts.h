@@ -55,9 +55,10 @@ public:
     std::unique_ptr<TPortBox> PortBox;
     std::atomic<bool> TerminalEcho{false}; // read by the receive thread
     TFLSet *FileSet = nullptr;
-    bool FilterActive = false;
-    int32_t FilterLow = 50;
-    int32_t FilterHigh = 999;
+    // The filter is read by the receive threads (Decode) while the interface page may edit it.
+    std::atomic<bool> FilterActive{false};
+    std::atomic<int32_t> FilterLow{50};
+    std::atomic<int32_t> FilterHigh{999};
 
     // Class-level port list, in creation order.
     static const std::vector<TQVPort *> &PortList();

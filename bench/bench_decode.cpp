@@ -1,0 +1,78 @@
+// Decoding of received frames: the path every received value takes.
+#include "uDependencies.h"
+#include "uFormulaBase.h"
+#include "uQVConvert.h"
+#include "uTerminal.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct DecodeFixture
+{
+    explicit DecodeFixture(const std::vector<QString> &formulas)
+    {
+        SetDecimalSeparator(u',');
+        SetTerminal(&terminal);
+        for (const QString &f : formulas) {
+            auto e = std::make_unique<TFormulaBase>();
+            e->Source = f;
+            e->InputKind = 1;
+            elements.Sheets.resize(1);
+            elements.Sheets[0].push_back(e.get());
+            owned.push_back(std::move(e));
+        }
+        SetElementSource(&elements);
+        CompileAll();
+    }
+    ~DecodeFixture()
+    {
+        SetElementSource(nullptr);
+        SetTerminal(nullptr);
+    }
+    void Run(benchmark::State &state, QByteArrayView frame)
+    {
+        for (auto _ : state) {
+            std::lock_guard lock(terminal.DecodeLock);
+            benchmark::DoNotOptimize(terminal.Decode(frame, nullptr));
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+
+    TTerminal terminal;
+    TElementLists elements;
+    std::vector<std::unique_ptr<TFormulaBase>> owned;
+};
+
+void BM_DecodeNoDependent(benchmark::State &state)
+{
+    DecodeFixture f({});
+    f.Run(state, "#5F12,5;");
+}
+BENCHMARK(BM_DecodeNoDependent);
+
+void BM_DecodeOneFormula(benchmark::State &state)
+{
+    DecodeFixture f({QStringLiteral("#5*2+1")});
+    f.Run(state, "#5F12,5;");
+}
+BENCHMARK(BM_DecodeOneFormula);
+
+void BM_DecodeTenFormulas(benchmark::State &state)
+{
+    DecodeFixture f({"#5*2+1", "#5-#6", "max(#5;#7)", "sin(#5)", "#5/4+#8*2", "abs(#5)",
+                     "#5^2", "if(#5>3;1;0)", "sqrt(#5)+#9", "(#5+1)*(#5-1)"});
+    f.Run(state, "#5F12,5;");
+}
+BENCHMARK(BM_DecodeTenFormulas);
+
+void BM_DecodeText(benchmark::State &state)
+{
+    DecodeFixture f({});
+    f.Run(state, "#25SHello world;");
+}
+BENCHMARK(BM_DecodeText);
+
+} // namespace

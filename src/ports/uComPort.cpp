@@ -1,0 +1,305 @@
+#include "uComPort.h"
+
+#include "uDebugTrace.h"
+#include "uFrameCutter.h"
+#include "uTerminal.h"
+
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QStringList>
+#include <QEventLoop>
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+constexpr int PollMs = 10;
+constexpr int SettleMs = 100;       // the device gets this long after configuring
+constexpr int WriteStallMs = 1000;  // a device that takes no byte for this long drops the send
+constexpr qint64 ReadChunk = 4096;
+
+std::mutex g_handlerLock; // guards the handler
+TComPort::TLastErrorHandler &Handler()
+{
+    static TComPort::TLastErrorHandler handler;
+    return handler;
+}
+
+bool Configure(QSerialPort &serial, const TSerialSettings &s)
+{
+    QSerialPort::Parity parity;
+    switch (s.Parity) {
+    case 'N': parity = QSerialPort::NoParity; break;
+    case 'E': parity = QSerialPort::EvenParity; break;
+    case 'O': parity = QSerialPort::OddParity; break;
+    case 'M': parity = QSerialPort::MarkParity; break;
+    case 'S': parity = QSerialPort::SpaceParity; break;
+    default: return false;
+    }
+    QSerialPort::StopBits stop;
+    switch (s.Stopbit) {
+    case 0: stop = QSerialPort::OneStop; break;
+    case 1: stop = QSerialPort::OneAndHalfStop; break;
+    case 2: stop = QSerialPort::TwoStop; break;
+    default: return false;
+    }
+    if (s.Databit < 5 || s.Databit > 8 || s.Baudrate <= 0)
+        return false;
+    return serial.setBaudRate(s.Baudrate) &&
+           serial.setDataBits(static_cast<QSerialPort::DataBits>(s.Databit)) &&
+           serial.setParity(parity) && serial.setStopBits(stop) &&
+           serial.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// Writes all of data to a non-blocking descriptor; false when the device fails or stalls.
+bool WriteAll(int fd, QByteArrayView data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, WriteStallMs) <= 0 || (p.revents & (POLLERR | POLLNVAL)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool IsSerialLostCode(int code)
+{
+    return code == QSerialPort::ResourceError || code == QSerialPort::DeviceNotFoundError;
+}
+
+namespace {
+// A vanished device (an unplugged adapter, a closed pty master) reads as EIO, which the device
+// layer reports as a plain read error; the descriptor's hang-up tells the two apart.
+bool DeviceHungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+} // namespace
+bool IsSerialTimeoutCode(int code) { return code == QSerialPort::TimeoutError; }
+
+// ---- TComThread ----
+
+TComThread::TComThread(TComPort *port, TSerialSettings settings) : m_port(port)
+{
+    m_thread = std::thread([this, s = std::move(settings)] { Run(s); });
+}
+
+TComThread::~TComThread() { Stop(); }
+
+int TComThread::OpenError()
+{
+    std::unique_lock<std::mutex> lock(m_stateLock);
+    m_stateChanged.wait(lock, [this] { return m_openDone; });
+    return m_openError;
+}
+
+void TComThread::Start()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        m_started = true;
+    }
+    m_stateChanged.notify_all();
+}
+
+void TComThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        m_stop.store(true);
+    }
+    m_stateChanged.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TComThread::Send(QByteArrayView text)
+{
+    if (m_stop.load() || text.isEmpty())
+        return;
+    TSendClaim claim(Claim);
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return;
+    if (!WriteAll(fd, text))
+        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
+}
+
+void TComThread::Run(TSerialSettings settings)
+{
+    // Gives this thread an event dispatcher, so that the device object can register its
+    // notifiers; the loop itself never runs (the thread polls with waitForReadyRead). A plain
+    // std::thread rather than a QThread keeps the join visible to ThreadSanitizer.
+    QEventLoop dispatcher;
+    QSerialPort serial;
+    serial.setPortName(settings.Port);
+    bool ok = serial.open(QIODevice::ReadWrite) && Configure(serial, settings);
+    if (ok) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
+        ok = serial.error() == QSerialPort::NoError;
+    }
+    int code = serial.error();
+    if (!ok && code == QSerialPort::NoError)
+        code = QSerialPort::UnsupportedOperationError; // settings the device refused
+    if (ok)
+        m_fd.store(int(serial.handle()));
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        m_openDone = true;
+        m_openError = ok ? SerialNoError : code;
+    }
+    m_stateChanged.notify_all();
+
+    {
+        std::unique_lock<std::mutex> lock(m_stateLock);
+        m_stateChanged.wait(lock, [this] { return m_started || m_stop.load(); });
+    }
+
+    if (ok && !m_stop.load()) {
+        QV_TRACE(QStringLiteral("Thread started"));
+        TFrameCutter cutter([this](QByteArrayView f) { return DecodeLocked(f, m_port); });
+        const auto stopping = [this] { return m_stop.load(); };
+        char buf[ReadChunk];
+        while (!m_stop.load()) {
+            if (!Claim.BeginPoll())
+                continue;
+            const bool ready = serial.bytesAvailable() > 0 || serial.waitForReadyRead(PollMs);
+            const qint64 n = ready ? serial.read(buf, ReadChunk) : 0;
+            const int err = serial.error();
+            Claim.EndPoll();
+
+            if (n > 0) {
+                TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
+                cutter.FeedStream(QByteArrayView(buf, n), echo);
+            }
+            if (err == QSerialPort::NoError)
+                continue;
+            serial.clearError();
+            if (IsSerialTimeoutCode(err))
+                continue;
+            if (IsSerialLostCode(err) ||
+                (err == QSerialPort::ReadError && DeviceHungUp(int(serial.handle())))) {
+                // The terminal notices the loss and disconnects, which stops this thread.
+                m_lost.store(true);
+                break;
+            }
+            TComPort::ReportLastError(err, stopping);
+            std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+        }
+        // A frame cut off by the stop is dropped rather than decoded with a truncated value.
+        cutter.Reset();
+        QV_TRACE(QStringLiteral("Thread ended"));
+    }
+
+    {
+        TSendClaim claim(Claim); // no send may be writing while the descriptor goes away
+        m_fd.store(-1);
+    }
+    if (serial.isOpen())
+        serial.close();
+}
+
+// ---- TComPort ----
+
+TComPort::TComPort() { CreatePortBox(); }
+
+TComPort::~TComPort()
+{
+    if (Connected || Thread)
+        Disconnect();
+}
+
+TSerialSettings TComPort::Settings() const
+{
+    TSerialSettings s;
+    s.Port = Port;
+    s.Parity = Parity.toLatin1();
+    s.Baudrate = Baudrate;
+    s.Databit = Databit;
+    s.Stopbit = Stopbit;
+    return s;
+}
+
+void TComPort::Connect()
+{
+    if (Connected) {
+        QV_TRACE(QStringLiteral("ComPort: Verbindung ist bereits vorhanden"));
+        return;
+    }
+    Thread = std::make_unique<TComThread>(this, Settings());
+    const int err = Thread->OpenError();
+    Connected = err == SerialNoError;
+    if (Connected)
+        QV_TRACE(QStringLiteral("ComPort: Verbindung erfolgreich"));
+    else
+        QV_TRACE(QStringLiteral("ComPort: Verbindung konnte nicht hergestellt werden"),
+                 QString::number(err));
+    TQVPort::Connect();
+}
+
+void TComPort::Disconnect()
+{
+    if (!Thread)
+        return;
+    Thread->Stop(); // the thread closes the device before it ends
+    Connected = false;
+    Thread.reset();
+}
+
+void TComPort::StartReceive()
+{
+    if (Thread && Connected)
+        Thread->Start();
+}
+
+bool TComPort::IsLost() const
+{
+    return Connected && Thread && Thread->Lost() && Terminal() && Terminal()->Connected;
+}
+
+void TComPort::Send(const QString &text)
+{
+    if (Connected && Thread)
+        Thread->Send(text.toLatin1());
+}
+
+QString TComPort::DeviceList()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names.join(u',');
+}
+
+void TComPort::SetLastErrorHandler(TLastErrorHandler handler)
+{
+    std::lock_guard<std::mutex> lock(g_handlerLock);
+    Handler() = std::move(handler);
+}
+
+void TComPort::ReportLastError(int code, const std::function<bool()> &stopping)
+{
+    TLastErrorHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_handlerLock);
+        handler = Handler();
+    }
+    if (handler)
+        handler(code, stopping);
+    else
+        QV_TRACE(QStringLiteral("LastError:"), QString::number(code));
+}

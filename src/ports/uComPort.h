@@ -1,0 +1,105 @@
+#pragma once
+// The serial port kind. Its receive thread owns the device object: it opens and configures the
+// device when the port connects, then waits until the terminal starts it, reads whatever the
+// device holds after each poll of at most 10 ms and cuts frames from that.
+#include "uDeviceClaim.h"
+#include "uPorts.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TComPort;
+
+// Device codes: 0 success; the device layer's own codes otherwise.
+constexpr int SerialNoError = 0;
+// What a vanished device reports on this platform (the device's file is gone or yields EIO).
+bool IsSerialLostCode(int code);
+bool IsSerialTimeoutCode(int code);
+
+struct TSerialSettings
+{
+    QString Port;
+    char Parity = 'N';
+    int32_t Baudrate = 115200;
+    int32_t Databit = 8;
+    int32_t Stopbit = 0; // 0 one stop bit, 1 one and a half, 2 two
+};
+
+class TComThread
+{
+public:
+    // Starts the thread, which creates the device object and opens and configures the device;
+    // it then waits for Start or Stop.
+    TComThread(TComPort *port, TSerialSettings settings);
+    ~TComThread(); // stops and joins
+    TComThread(const TComThread &) = delete;
+    TComThread &operator=(const TComThread &) = delete;
+
+    // Blocks until the open has been tried; 0 when the device is open and configured.
+    int OpenError();
+    void Start();
+    // Asks the thread to stop and waits until it has ended and closed the device.
+    void Stop();
+    bool StopRequested() const { return m_stop.load(); }
+    bool Lost() const { return m_lost.load(); }
+
+    // User-interface thread: writes the bytes in order once no poll runs. The device object
+    // belongs to the receive thread, so the bytes go to its descriptor directly.
+    void Send(QByteArrayView text);
+
+    TDeviceClaim Claim; // Receiving and Sending
+
+private:
+    void Run(TSerialSettings settings);
+
+    TComPort *m_port;
+    std::mutex m_stateLock; // guards m_openDone, m_openError, m_started
+    std::condition_variable m_stateChanged;
+    bool m_openDone = false;
+    int m_openError = SerialNoError;
+    bool m_started = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_lost{false};
+    std::atomic<int> m_fd{-1}; // the open device's descriptor, -1 when closed
+    std::thread m_thread;
+};
+
+class TComPort : public TQVPort
+{
+public:
+    TComPort();
+    ~TComPort() override;
+
+    TPortKind Kind() const override { return TPortKind::Serial; }
+    void Connect() override;
+    void Disconnect() override;
+    void StartReceive() override;
+    bool IsLost() const override;
+    void Send(const QString &text) override;
+
+    TSerialSettings Settings() const;
+
+    std::unique_ptr<TComThread> Thread;
+    QString Port = QStringLiteral("COM5");
+    QChar Parity = u'N'; // N none, E even, O odd, M mark, S space
+    int32_t Baudrate = 115200;
+    int32_t Databit = 8;
+    int32_t Stopbit = 0; // 0 one, 2 two stop bits
+
+    // Names of the serial devices present, separated by ",".
+    static QString DeviceList();
+
+    // Shows "LastError:" with a read error code other than the timeout. Runs on the receive
+    // thread, which waits until it returns; it must return soon once stopping() is true, since
+    // Disconnect joins that thread from the user-interface thread. Default: trace only.
+    using TLastErrorHandler = std::function<void(int code, const std::function<bool()> &stopping)>;
+    static void SetLastErrorHandler(TLastErrorHandler handler);
+    static void ReportLastError(int code, const std::function<bool()> &stopping);
+};

@@ -1,0 +1,132 @@
+#include "uUDPPort.h"
+
+#include "uDebugTrace.h"
+#include "uFrameCutter.h"
+
+#include <chrono>
+#include <vector>
+
+namespace {
+constexpr int PollMs = 10;
+constexpr qsizetype MaxDatagram = 65536;
+} // namespace
+
+// ---- TUDPThread ----
+
+TUDPThread::TUDPThread(TUDPPort *port, std::unique_ptr<TUdpSocket> socket)
+    : m_port(port), m_socket(std::move(socket))
+{
+}
+
+TUDPThread::~TUDPThread() { Stop(); }
+
+void TUDPThread::Start()
+{
+    if (!m_thread.joinable() && !m_stop.load())
+        m_thread = std::thread([this] { Run(); });
+}
+
+void TUDPThread::Stop()
+{
+    m_stop.store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TUDPThread::Send(QByteArrayView text, const QString &clientIp, const QString &clientPort)
+{
+    if (m_stop.load())
+        return;
+    TSendClaim claim(Claim);
+    if (!m_socket->SetRemote(clientIp, clientPort))
+        QV_TRACE(QStringLiteral("UDP.Connect:Fehler beim Senden; "), m_socket->ErrorText());
+    m_socket->Send(text);
+    QV_TRACE(QStringLiteral("TUDPThread.Send"));
+}
+
+void TUDPThread::Run()
+{
+    QV_TRACE(QStringLiteral("Thread started"));
+    TFrameCutter cutter([this](QByteArrayView f) { return DecodeLocked(f, m_port); });
+    std::vector<char> buffer(static_cast<size_t>(MaxDatagram));
+    QHostAddress sender;
+    while (!m_stop.load()) {
+        if (!Claim.BeginPoll())
+            continue;
+        qsizetype n = 0;
+        const auto r = m_socket->Receive(buffer.data(), MaxDatagram, n, sender, PollMs);
+        Claim.EndPoll();
+        if (r == TUdpSocket::TResult::Error) {
+            // Errors are ignored; the pause keeps a persistent one from spinning.
+            std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+            continue;
+        }
+        if (r != TUdpSocket::TResult::Datagram || !m_socket->FromRemote(sender))
+            continue;
+        TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
+        cutter.FeedDatagram(QByteArrayView(buffer.data(), n), echo);
+    }
+    QV_TRACE(QStringLiteral("Thread ended"));
+}
+
+// ---- TUDPPort ----
+
+TUDPPort::TUDPPort() { CreatePortBox(); }
+
+TUDPPort::~TUDPPort()
+{
+    if (Connected || Thread)
+        Disconnect();
+}
+
+void TUDPPort::Connect()
+{
+    if (Connected) {
+        QV_TRACE(QStringLiteral("UDP: Verbindung ist bereits vorhanden"));
+        return;
+    }
+    auto socket = std::make_unique<TUdpSocket>();
+    QString failure;
+    if (!socket->Bind(Ip, Port)) {
+        failure = QStringLiteral("UDP:Bind fehlgeschlagen;");
+    } else {
+        QV_TRACE(QStringLiteral("UDP:Bind erfolgreich"));
+        if (socket->SetRemote(ClientIp, ClientPort))
+            QV_TRACE(QStringLiteral("UDP:Connect erfolgreich"));
+        else
+            failure = QStringLiteral("UDP:Connect fehlgeschlagen;");
+    }
+    Connected = failure.isEmpty();
+    if (!Connected)
+        QV_TRACE(failure, socket->ErrorText());
+    Thread = std::make_unique<TUDPThread>(this, std::move(socket));
+    TQVPort::Connect();
+}
+
+void TUDPPort::Disconnect()
+{
+    if (!Thread)
+        return;
+    Thread->Stop();
+    Thread->Socket().Close();
+    Connected = false;
+    Thread.reset();
+}
+
+void TUDPPort::StartReceive()
+{
+    if (Thread && Connected)
+        Thread->Start();
+}
+
+void TUDPPort::Send(const QString &text)
+{
+    QV_TRACE(QStringLiteral("TUDPPort.Send"));
+    if (Connected && Thread)
+        Thread->Send(text.toLatin1(), ClientIp, ClientPort);
+}
+
+quint16 TUDPPort::BoundPort() const
+{
+    return Thread ? Thread->Socket().LocalPort() : 0;
+}

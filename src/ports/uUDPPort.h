@@ -1,0 +1,65 @@
+#pragma once
+// The UDP port kind: a socket bound to the own address, every frame sent as one datagram to the
+// remote device, and a receive thread that frames each datagram from the remote address.
+#include "uDeviceClaim.h"
+#include "uPorts.h"
+#include "uUdpSocket.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class TUDPPort;
+
+class TUDPThread
+{
+public:
+    // Created suspended: the thread runs from Start on.
+    TUDPThread(TUDPPort *port, std::unique_ptr<TUdpSocket> socket);
+    ~TUDPThread(); // stops and joins
+    TUDPThread(const TUDPThread &) = delete;
+    TUDPThread &operator=(const TUDPThread &) = delete;
+
+    void Start();
+    // Asks the thread to stop and waits until it has ended.
+    void Stop();
+    bool StopRequested() const { return m_stop.load(); }
+
+    // User-interface thread: one datagram to clientIp:clientPort, read anew for every send.
+    void Send(QByteArrayView text, const QString &clientIp, const QString &clientPort);
+
+    TUdpSocket &Socket() { return *m_socket; }
+    TDeviceClaim Claim; // Receiving and Sending
+
+private:
+    void Run();
+
+    TUDPPort *m_port;
+    std::unique_ptr<TUdpSocket> m_socket;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class TUDPPort : public TQVPort
+{
+public:
+    TUDPPort();
+    ~TUDPPort() override;
+
+    TPortKind Kind() const override { return TPortKind::Udp; }
+    void Connect() override;
+    void Disconnect() override;
+    void StartReceive() override;
+    void Send(const QString &text) override;
+
+    // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
+    quint16 BoundPort() const;
+
+    std::unique_ptr<TUDPThread> Thread;
+    QString Ip = QStringLiteral("192.168.2.8");
+    QString Port = QStringLiteral("15005");
+    QString ClientIp = QStringLiteral("192.168.2.7");
+    QString ClientPort = QStringLiteral("15005");
+};

@@ -1,0 +1,118 @@
+#include "uFrameCutter.h"
+
+#include "uTerminal.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace {
+std::atomic<TEchoSink *> g_echoSink{nullptr};
+
+void CleanInto(QByteArrayView in, QByteArray &out)
+{
+    out.resize(in.size());
+    char *d = out.data();
+    for (qsizetype i = 0; i < in.size(); ++i)
+        d[i] = CleanChar(in[i]);
+}
+
+qsizetype IndexOf(QByteArrayView s, char c, qsizetype from)
+{
+    if (from >= s.size())
+        return -1;
+    const void *hit = std::memchr(s.data() + from, c, size_t(s.size() - from));
+    return hit ? static_cast<const char *>(hit) - s.data() : -1;
+}
+} // namespace
+
+TEchoSink *EchoSink() { return g_echoSink.load(std::memory_order_acquire); }
+void SetEchoSink(TEchoSink *sink) { g_echoSink.store(sink, std::memory_order_release); }
+
+bool DecodeLocked(QByteArrayView frame, const TQVPort *port)
+{
+    TTerminal *t = Terminal();
+    if (!t)
+        return false;
+    std::lock_guard<std::mutex> lock(t->DecodeLock);
+    return t->Decode(frame, port);
+}
+
+TFrameCutter::TFrameCutter(TDecodeFn decode) : m_decode(std::move(decode))
+{
+    m_frame.reserve(MaxFrameLength);
+}
+
+void TFrameCutter::Reset()
+{
+    m_frame.clear();
+    m_inFrame = false;
+}
+
+void TFrameCutter::Finish(QByteArrayView frame, TEchoSink *echo)
+{
+    const bool forwarded = m_decode ? m_decode(frame) : false;
+    if (echo)
+        echo->AddCommand(u'\'' + QString::fromLatin1(frame) + u'\'', forwarded);
+}
+
+void TFrameCutter::FeedStream(QByteArrayView bytes, TEchoSink *echo)
+{
+    CleanInto(bytes, m_cleaned);
+    const QByteArrayView s(m_cleaned);
+    qsizetype echoFrom = 0; // first character not yet echoed
+    qsizetype p = 0;
+    while (p < s.size()) {
+        if (!m_inFrame) {
+            const qsizetype hash = IndexOf(s, '#', p);
+            if (hash < 0)
+                break;
+            m_frame.clear();
+            m_frame.append('#');
+            m_inFrame = true;
+            p = hash + 1;
+            continue;
+        }
+        // Take characters up to ";" or until the frame is full, whichever comes first.
+        const qsizetype room = MaxFrameLength - m_frame.size();
+        const qsizetype semi = IndexOf(s.first(std::min(s.size(), p + room)), ';', p);
+        const qsizetype end = semi >= 0 ? semi + 1 : std::min(s.size(), p + room);
+        m_frame.append(s.data() + p, end - p);
+        p = end;
+        if (semi >= 0 || m_frame.size() >= MaxFrameLength) {
+            if (echo) {
+                echo->AddChars(s.sliced(echoFrom, p - echoFrom));
+                echoFrom = p;
+            }
+            m_inFrame = false;
+            Finish(m_frame, echo);
+        }
+    }
+    if (echo && echoFrom < s.size())
+        echo->AddChars(s.sliced(echoFrom));
+}
+
+void TFrameCutter::FeedDatagram(QByteArrayView datagram, TEchoSink *echo)
+{
+    Reset(); // nothing carries over between datagrams
+    CleanInto(datagram, m_cleaned);
+    const QByteArrayView s(m_cleaned);
+    qsizetype p = 0;
+    while (p < s.size()) {
+        const qsizetype hash = IndexOf(s, '#', p);
+        if (hash < 0)
+            break;
+        const qsizetype semi = IndexOf(s, ';', hash + 1);
+        if (semi < 0)
+            break; // a partial frame at the datagram's end is dropped
+        if (echo)
+            echo->AddChars(s.sliced(p, semi + 1 - p));
+        p = semi + 1;
+        Finish(s.sliced(hash, std::min<qsizetype>(semi + 1 - hash, MaxFrameLength)), echo);
+    }
+    if (echo) {
+        if (p < s.size())
+            echo->AddChars(s.sliced(p));
+        echo->AddChars("\\");
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Cutting received bytes into frames "#...;" and handing each to a decoder, with the echo to the
+// terminal view. A serial stream is fed in pieces of any size (a frame may span reads); a UDP
+// datagram is framed on its own (no frame spans two datagrams).
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+class TQVPort;
+
+// What the terminal view receives from a port whose TerminalEcho is set. Called on that port's
+// receive thread, outside DecodeLock: the implementation must not touch widgets directly (it
+// stages the data under its own lock and lets the user-interface thread show it).
+class TEchoSink
+{
+public:
+    virtual ~TEchoSink() = default;
+    // Received characters, already cleaned, in arrival order.
+    virtual void AddChars(QByteArrayView chars) = 0;
+    // A decoded frame between two apostrophes; forwarded gives its "x" mark.
+    virtual void AddCommand(const QString &text, bool forwarded) = 0;
+};
+
+// The terminal view's sink; installed once by the user interface before any port connects.
+TEchoSink *EchoSink();
+void SetEchoSink(TEchoSink *sink);
+
+// Takes the terminal's DecodeLock and decodes one frame; returns Forwarded (false without a
+// terminal).
+bool DecodeLocked(QByteArrayView frame, const TQVPort *port);
+
+class TFrameCutter
+{
+public:
+    // Decodes one finished frame and returns Forwarded.
+    using TDecodeFn = std::function<bool(QByteArrayView frame)>;
+
+    explicit TFrameCutter(TDecodeFn decode);
+
+    // A piece of a byte stream. A frame ends at ";" or when it holds MaxFrameLength characters
+    // (it is then decoded without ";" and so rejected; the rest up to the next "#" is skipped).
+    void FeedStream(QByteArrayView bytes, TEchoSink *echo);
+    // One whole datagram. A frame without ";" before the datagram's end is dropped; a frame
+    // longer than MaxFrameLength is cut to that length. A "\" is echoed after the datagram.
+    void FeedDatagram(QByteArrayView datagram, TEchoSink *echo);
+    // Forgets a partly collected frame (the thread stops: a cut-off frame is never decoded,
+    // since it would carry a truncated value).
+    void Reset();
+
+    bool InFrame() const { return m_inFrame; }
+    QByteArrayView PartialFrame() const { return m_frame; }
+
+private:
+    void Finish(QByteArrayView frame, TEchoSink *echo);
+
+    TDecodeFn m_decode;
+    QByteArray m_frame;   // reused; never longer than MaxFrameLength
+    QByteArray m_cleaned; // reused scratch for one piece of input
+    bool m_inFrame = false;
+};
+
+// Replaces every byte below 32 by a blank.
+inline char CleanChar(char c) { return static_cast<unsigned char>(c) < 32 ? ' ' : c; }

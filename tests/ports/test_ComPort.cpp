@@ -1,0 +1,263 @@
+#include "PortTestSupport.h"
+#include "TestSupport.h"
+#include "uComPort.h"
+#include "uQVConvert.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace porttest;
+using testsupport::WaitFor;
+
+namespace {
+
+class ComPortTest : public ::testing::Test
+{
+protected:
+    // A serial port on the pty's slave, connected and receiving.
+    TComPort *OpenPort()
+    {
+        auto *port = new TComPort;
+        port->Port = Pty.SlavePath();
+        port->Connect();
+        if (port->Connected)
+            port->StartReceive();
+        return port;
+    }
+    TTerminalRig Rig;
+    TPty Pty;
+};
+
+TEST(ComPortDefaults, NewPortHasItsDefaults)
+{
+    TComPort port;
+    EXPECT_EQ(port.Port, QStringLiteral("COM5"));
+    EXPECT_EQ(port.Baudrate, 115200);
+    EXPECT_EQ(port.Databit, 8);
+    EXPECT_EQ(port.Parity, QChar(u'N'));
+    EXPECT_EQ(port.Stopbit, 0);
+    EXPECT_FALSE(port.FilterActive.load());
+    EXPECT_FALSE(port.Connected);
+}
+
+TEST_F(ComPortTest, MissingDeviceFailsAndDisconnectReleases)
+{
+    auto *port = new TComPort;
+    port->Port = QStringLiteral("/dev/quelvi-no-such-device");
+    port->Connect();
+    EXPECT_FALSE(port->Connected);
+    EXPECT_NE(port->Thread, nullptr); // kept until Disconnect releases it
+    port->Disconnect();
+    EXPECT_EQ(port->Thread, nullptr);
+    port->Disconnect(); // twice is harmless
+}
+
+TEST_F(ComPortTest, UnsupportedSettingsFail)
+{
+    struct
+    {
+        QChar Parity;
+        int Databit, Stopbit;
+    } cases[] = {{u'X', 8, 0}, {u'N', 9, 0}, {u'N', 8, 3}};
+    for (const auto &c : cases) {
+        TComPort port;
+        port.Port = Pty.SlavePath();
+        port.Parity = c.Parity;
+        port.Databit = c.Databit;
+        port.Stopbit = c.Stopbit;
+        port.Connect();
+        EXPECT_FALSE(port.Connected) << c.Parity.toLatin1() << c.Databit << c.Stopbit;
+    }
+}
+
+TEST_F(ComPortTest, OpensPtyWithEachDataAndStopCode)
+{
+    // A pty keeps no parity and 8 data bits, so only the rate and stop code vary.
+    struct
+    {
+        int Baud, Databit, Stopbit;
+    } cases[] = {{115200, 8, 0}, {9600, 8, 2}, {57600, 8, 2}};
+    for (const auto &c : cases) {
+        TComPort port;
+        port.Port = Pty.SlavePath();
+        port.Baudrate = c.Baud;
+        port.Databit = c.Databit;
+        port.Stopbit = c.Stopbit;
+        port.Connect();
+        EXPECT_TRUE(port.Connected) << c.Baud;
+        port.Disconnect();
+        EXPECT_FALSE(port.Connected);
+    }
+}
+
+TEST_F(ComPortTest, StreamFramesReachDecode)
+{
+    SetDecimalSeparator(u',');
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    // Two frames in one write, a frame split over writes, CR/LF inside a frame.
+    ASSERT_TRUE(Pty.Write("xx#1F5;yy#2F6;"));
+    ASSERT_TRUE(Pty.Write("#3F1"));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Value(2) == 6.0; }));
+    ASSERT_TRUE(Pty.Write("2.5;#4F1\r\n0;#5STest;"));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Text(5) == QStringLiteral("Test"); }));
+    EXPECT_EQ(Rig.Value(1), 5.0);
+    EXPECT_EQ(Rig.Value(3), 12.5);
+    EXPECT_EQ(Rig.Value(4), 0.0); // "#4F1  0;" is not a number
+}
+
+TEST_F(ComPortTest, LongFrameRejectedAndNextHashStartsAgain)
+{
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    ASSERT_TRUE(Pty.Write("#7F" + QByteArray(297, '1') + ";#8F2;#0Send;"));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 1; }));
+    EXPECT_EQ(Rig.Value(7), 0.0);
+    EXPECT_EQ(Rig.Value(8), 2.0);
+}
+
+TEST_F(ComPortTest, EchoReachesSinkOnlyWithTerminalEcho)
+{
+    TEchoSpy echo;
+    SetEchoSink(&echo);
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    ASSERT_TRUE(Pty.Write("#0Sa;"));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 1; }));
+    TQVPort::SetTerminalEcho(1);
+    ASSERT_TRUE(Pty.Write("z#0Sb;"));
+    ASSERT_TRUE(WaitFor([&] { return echo.Commands().size() == 1; }));
+    EXPECT_EQ(echo.All(), QByteArray("z#0Sb;['#0Sb;' x]"));
+}
+
+TEST_F(ComPortTest, SendIsByteExactWhileDeviceStreams)
+{
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    // The device streams frames while we send, so the receive thread polls all the time.
+    constexpr int Frames = 500;
+    std::thread device([&] {
+        for (int i = 0; i < Frames; ++i)
+            Pty.Write("#0S" + QByteArray::number(i) + ";");
+    });
+    QByteArray expected;
+    for (int i = 0; i < Frames; ++i) {
+        const QString frame = QStringLiteral("#1F%1;").arg(i);
+        port->Send(frame);
+        expected += frame.toLatin1();
+    }
+    const QByteArray got = Pty.Read(expected.size());
+    device.join();
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(WaitFor([&] { return Rig.Console.Count() == Frames; }));
+    EXPECT_FALSE(port->Thread->Claim.Sending.load());
+}
+
+TEST_F(ComPortTest, SendOnClosedPortDoesNothing)
+{
+    TComPort port;
+    port.Port = Pty.SlavePath();
+    port.Send(QStringLiteral("#1F5;"));
+    EXPECT_TRUE(Pty.Read(1, 50).isEmpty());
+}
+
+TEST_F(ComPortTest, VanishedDeviceDisconnectsTerminal)
+{
+    TObserverSpy spy;
+    Rig.Term.SetObserver(&spy);
+    auto *port = new TComPort;
+    port->Port = Pty.SlavePath();
+    bool vanished = false;
+    bool timedOut = false;
+    QTimer::singleShot(50, [&] {
+        // The terminal is in its connected loop now: data flows, then the device goes away.
+        Pty.Write("#0Shi;");
+        WaitFor([&] { return Rig.Console.Count() == 1; }, std::chrono::seconds(5));
+        Pty.CloseMaster();
+        vanished = true;
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        Rig.Term.Disconnect();
+    });
+    guard.start(20000);
+    Rig.Term.Connect(); // returns once the loss has disconnected the terminal
+    guard.stop();
+    EXPECT_TRUE(vanished);
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(Rig.Term.Connected);
+    EXPECT_FALSE(port->Connected);
+    EXPECT_EQ(port->Thread, nullptr);
+    EXPECT_EQ(Rig.Console.Count(), 1);
+    ASSERT_FALSE(spy.Captions.isEmpty());
+    EXPECT_TRUE(spy.Captions.contains(QStringLiteral("Verbunden")));
+    EXPECT_EQ(spy.Captions.last(), QStringLiteral("Getrennt"));
+    Rig.Term.SetObserver(nullptr);
+}
+
+TEST_F(ComPortTest, PortThatCannotOpenLeavesTerminalGetrenntAndBoxRed)
+{
+    auto log = std::make_shared<std::vector<uint32_t>>();
+    std::vector<TBoxSpy *> boxes;
+    TQVPort::SetPortBoxFactory([&](TQVPort *) {
+        auto box = std::make_unique<TBoxSpy>(log);
+        boxes.push_back(box.get());
+        return box;
+    });
+    TObserverSpy spy;
+    Rig.Term.SetObserver(&spy);
+    auto *good = new TComPort;
+    good->Port = Pty.SlavePath();
+    auto *bad = new TComPort; // "COM5" does not exist here
+    Rig.Term.Connect();
+    EXPECT_FALSE(Rig.Term.Connected);
+    EXPECT_FALSE(good->Connected);
+    EXPECT_FALSE(bad->Connected);
+    EXPECT_EQ(good->Thread, nullptr);
+    EXPECT_EQ(bad->Thread, nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->Colour, 0x008000u);
+    EXPECT_EQ(boxes[1]->Colour, 0x0000FFu);
+    EXPECT_EQ(spy.Captions.last(), QStringLiteral("Getrennt"));
+    EXPECT_EQ(spy.InterfacePageShown, 1);
+    Rig.Term.SetObserver(nullptr);
+}
+
+TEST_F(ComPortTest, PartialFrameAtStopIsNotDecoded)
+{
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    ASSERT_TRUE(Pty.Write("#0Sx;#1F12"));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 1; }));
+    port->Disconnect();
+    EXPECT_EQ(Rig.Value(1), 0.0);
+}
+
+TEST(ComPortDevices, DeviceListJoinsNamesWithCommas)
+{
+    const QString list = TComPort::DeviceList();
+    EXPECT_FALSE(list.contains(u' '));
+    EXPECT_FALSE(list.startsWith(u','));
+    EXPECT_FALSE(list.endsWith(u','));
+}
+
+TEST_F(ComPortTest, OtherReadErrorsGoToTheHandler)
+{
+    // The handler is invoked on the receive thread and may block it until the user answers.
+    std::atomic<int> calls{0};
+    TComPort::SetLastErrorHandler([&](int code, const std::function<bool()> &) {
+        EXPECT_NE(code, 0);
+        calls.fetch_add(1);
+    });
+    TComPort::ReportLastError(7, [] { return false; });
+    EXPECT_EQ(calls.load(), 1);
+    TComPort::SetLastErrorHandler({});
+    TComPort::ReportLastError(7, [] { return false; }); // trace only
+    EXPECT_EQ(calls.load(), 1);
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+// Whole-file reading and writing: section headers, the order of sections, broken files.
+#include "FLTestModel.h"
+#include "uFLLineReader.h"
+#include "uPorts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+class FileLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Registration order matters: "QVGAUGE" is tried before "QVGAUGEBIG".
+        gauges = DeclareGauge(loader, made);
+        big = DeclareGauge(loader, bigMade, QStringLiteral("QVGAUGEBIG"));
+        loader.AddSet(QStringLiteral("QVSHEET"), [this] {
+            ++sheets;
+            return TFLItem::Of(&sheetTarget);
+        });
+    }
+
+    TFileLoad loader;
+    std::vector<std::unique_ptr<TGauge>> made;
+    std::vector<std::unique_ptr<TGauge>> bigMade;
+    TFLSet *gauges = nullptr;
+    TFLSet *big = nullptr;
+    int sheets = 0;
+    int sheetTarget = 0;
+};
+
+TEST_F(FileLoaderTest, EachHeaderGetsItsOwnTarget)
+{
+    ASSERT_TRUE(LoadText(loader, "QVSHEET\r\nQVGAUGE\r\ndecimal 1\r\nQVSHEET\r\n"
+                                 "QVGAUGE\r\ndecimal 2\r\nQVGAUGE\r\ndecimal 3\r\n"));
+    EXPECT_EQ(sheets, 2);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0]->Decimal, 1);
+    EXPECT_EQ(made[1]->Decimal, 2);
+    EXPECT_EQ(made[2]->Decimal, 3);
+}
+
+TEST_F(FileLoaderTest, HeadersMatchByPrefixInRegistrationOrder)
+{
+    ASSERT_TRUE(LoadText(loader, "QVGAUGEBIG\ndecimal 8\nQVSHEETX\nQVGAUGE trailing\ndecimal 9\n"));
+    EXPECT_TRUE(bigMade.empty()) << "QVGAUGE is registered first and matches first";
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->Decimal, 8);
+    EXPECT_EQ(made[1]->Decimal, 9);
+    EXPECT_EQ(sheets, 1);
+}
+
+TEST_F(FileLoaderTest, UnknownSectionsAndStrayLinesAreSkipped)
+{
+    ASSERT_TRUE(LoadText(loader, "decimal 1\r\n\r\nstray\r\nQVUNKNOWN\r\ndecimal 2\r\n"
+                                 "QXGAUGE\r\ndecimal 3\r\nqvgauge\r\ndecimal 4\r\n"
+                                 "QVGAUGE\r\n\r\n\r\ndecimal 5\r\nQ\r\ndecimal 6\r\n"));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->Decimal, 5);
+    EXPECT_EQ(made[0]->Calls, QStringList{"decimal"});
+    EXPECT_EQ(sheets, 0);
+}
+
+TEST_F(FileLoaderTest, LineEndsAndAnUnfinishedLastLine)
+{
+    ASSERT_TRUE(LoadText(loader, "QVGAUGE\ndecimal 1\nQVGAUGE\r\ndenom \"a\"\r\n"
+                                 "QVGAUGE\r\ndecimal 3\r\nminScale 2"));
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0]->Decimal, 1);
+    EXPECT_EQ(made[1]->Denom, QStringLiteral("a")) << "the CR is not part of the value";
+    EXPECT_EQ(made[2]->Decimal, 3);
+    EXPECT_EQ(made[2]->MinScale, 2.0);
+}
+
+TEST_F(FileLoaderTest, AByteOrderMarkBeforeTheFirstHeaderIsPassedOver)
+{
+    ASSERT_TRUE(LoadText(loader, "\xEF\xBB\xBFQVGAUGE\r\ndecimal 1\r\n"));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->Decimal, 1);
+    ASSERT_TRUE(LoadText(loader, "\xEF\xBB"));
+    ASSERT_TRUE(LoadText(loader, "\xEF\xBB\xBF"));
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(FileLoaderTest, FileEndingOnAHeaderOrInsideALine)
+{
+    ASSERT_TRUE(LoadText(loader, "QVGAUGE\r\ndecimal 1\r\nQVGAUGE"));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1]->Decimal, TGauge().Decimal);
+    ASSERT_TRUE(LoadText(loader, "QVGAUGE\r\ndeci"));
+    EXPECT_EQ(made.size(), 3u);
+    ASSERT_TRUE(LoadText(loader, ""));
+    EXPECT_EQ(made.size(), 3u);
+}
+
+TEST_F(FileLoaderTest, LoadingIsSetOnlyWhileReading)
+{
+    bool seen = false;
+    TFLSet *probe = loader.AddSet(QStringLiteral("QVPROBE"), [&] {
+        seen = loader.Loading();
+        return TFLItem::Of(&sheetTarget);
+    });
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(loader.Loading());
+    ASSERT_TRUE(LoadText(loader, "QVPROBE\r\n"));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(loader.Loading());
+    EXPECT_TRUE(loader.CurrentItem().IsNull());
+}
+
+TEST_F(FileLoaderTest, ATargetOfAnotherTypeOrNoneIsLeftAlone)
+{
+    int other = 0;
+    loader.AddSet(QStringLiteral("QVWRONG"), [&] { return TFLItem::Of(&other); });
+    TFLSet *wrong = loader.Set(loader.SetCount() - 1);
+    TFLBinder<TGauge>{wrong}.Integer("decimal", &TGauge::GetDecimal, &TGauge::SetDecimal);
+    loader.AddSet(QStringLiteral("QVNONE"), [] { return TFLItem(); });
+    TFLBinder<TGauge>{loader.CurrentSet()}.Integer("decimal", &TGauge::GetDecimal, &TGauge::SetDecimal);
+
+    ASSERT_TRUE(LoadText(loader, "QVWRONG\r\ndecimal 5\r\nQVNONE\r\ndecimal 6\r\n"
+                                 "QVGAUGE\r\ndecimal 7\r\n"));
+    EXPECT_EQ(other, 0);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->Decimal, 7);
+
+    // Writing an item of the wrong type gives defaults, not a crash.
+    loader.SetProjectWriter([&](TFileLoad &fl) { fl.SaveSet(wrong, TFLItem::Of(&other)); });
+    EXPECT_EQ(SaveText(loader), QByteArray("QVWRONG\r\ndecimal 0\r\n"));
+}
+
+TEST_F(FileLoaderTest, OverlongLinesAreSkippedWithoutEndingTheRead)
+{
+    const QByteArray longLine(TFLLineReader::MaxLineBytes * 3, 'a');
+    QByteArray text = "QVGAUGE\r\ndecimal 1\r\n" + longLine + "\r\ndecimal 2\r\n";
+    text += "QVGAUGE" + longLine + "\r\ndecimal 3\r\n"; // too long to be a header
+    text += "QVGAUGE\r\ndenom \"" + longLine + "\"\r\nminScale 4"; // nor a value
+    ASSERT_TRUE(LoadText(loader, text));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->Decimal, 3) << "the section goes on after the long line";
+    EXPECT_EQ(made[1]->Denom, TGauge().Denom);
+    EXPECT_EQ(made[1]->MinScale, 4.0);
+}
+
+TEST_F(FileLoaderTest, RandomBytesLoadWithoutHarm)
+{
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 8; ++round) {
+        QByteArray data(256 * 1024, '\0');
+        for (char &c : data)
+            c = char(byte(random));
+        // Sprinkle headers and key lines so the section code runs on garbage too.
+        for (int i = 0; i < 200; ++i) {
+            const int at = std::uniform_int_distribution<int>(0, data.size() - 40)(random);
+            const char *piece[] = {"\nQVGAUGE\n", "\ndecimal ", "\nfont name=\"", "\nposition x=",
+                                   "\r\nQVSHEET", "\nminScale 1e", "\ncaption9 \"", "\ndenom \""};
+            const QByteArray p(piece[i % 8]);
+            data.replace(at, p.size(), p);
+        }
+        made.clear();
+        EXPECT_TRUE(LoadText(loader, data));
+        EXPECT_GE(made.size(), 1u);
+        EXPECT_LE(made.size(), size_t(data.count('\n') + 1));
+    }
+}
+
+TEST_F(FileLoaderTest, WholeProjectRoundTripThroughAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TGauge a, b;
+    a.Decimal = 1;
+    b.Decimal = 2;
+    b.Denom = QStringLiteral("zweite");
+    loader.SetProjectWriter([&](TFileLoad &fl) {
+        fl.SaveSet(loader.FindSet(QStringLiteral("QVSHEET")), TFLItem::Of(&sheetTarget));
+        fl.SaveSet(gauges, TFLItem::Of(&a));
+        fl.SaveSet(gauges, TFLItem::Of(&b));
+    });
+    loader.SetProjectFile(dir.filePath(QStringLiteral("anlage.zorp")));
+    EXPECT_EQ(loader.ProjectDir(), dir.path() + u'/');
+    ASSERT_TRUE(loader.Save());
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(sheets, 1);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->Decimal, 1);
+    EXPECT_EQ(made[1]->Decimal, 2);
+    EXPECT_EQ(made[1]->Denom, QStringLiteral("zweite"));
+
+    // Saving again replaces the file instead of appending to it.
+    ASSERT_TRUE(loader.Save());
+    QFile file(loader.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("QVSHEET"), 1);
+}
+
+TEST_F(FileLoaderTest, UnopenableFilesReportFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(loader.LoadFromFile(dir.filePath(QStringLiteral("fehlt.zorp"))));
+    EXPECT_FALSE(loader.Load()) << "no file name";
+    EXPECT_FALSE(loader.Save()) << "no file name";
+    EXPECT_FALSE(loader.SaveToFile(dir.filePath(QStringLiteral("no/such/dir/x.zorp"))));
+    EXPECT_FALSE(loader.Loading());
+
+    QByteArray data;
+    QBuffer readOnly(&data);
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(loader.SaveTo(readOnly));
+}
+
+TEST_F(FileLoaderTest, MissingDefinitionShowsTheMessageAndWritesNothing)
+{
+    QStringList shown;
+    loader.SetMessageHook([&](const QString &text) { shown << text; });
+    TGauge a;
+    loader.SetProjectWriter([&](TFileLoad &fl) {
+        fl.SaveSet(nullptr, TFLItem::Of(&a));
+        fl.SaveSet(gauges, TFLItem::Of(&a));
+    });
+    const QByteArray text = SaveText(loader);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("QVFileLoadSet not assigned in Unit uInit!")});
+    EXPECT_TRUE(text.startsWith("QVGAUGE\r\n"));
+}
+
+class TFakePort : public TQVPort
+{
+public:
+    explicit TFakePort(TFLSet *set, QString name) : Name(std::move(name)) { FileSet = set; }
+    ~TFakePort() override = default;
+    void Disconnect() override {}
+    void StartReceive() override {}
+    void Send(const QString &) override {}
+    QString Name;
+};
+
+TEST_F(FileLoaderTest, PortsAreWrittenInListOrderWithTheirOwnDefinition)
+{
+    TFLSet *portSet = loader.AddSet(QStringLiteral("QVFAKEPORT"), [] { return TFLItem(); });
+    TFLBinder<TQVPort> b(portSet);
+    b.String("name", &TFakePort::Name, [](TQVPort *, const QString &) {});
+    b.Bool("filterActive", &TQVPort::FilterActive, [](TQVPort *p, bool v) { p->FilterActive = v; });
+    b.IntXY("filterBounds", &TQVPort::FilterLow, [](TQVPort *p, int32_t v) { p->FilterLow = v; },
+            &TQVPort::FilterHigh, [](TQVPort *p, int32_t v) { p->FilterHigh = v; });
+    {
+        TFakePort first(portSet, QStringLiteral("COM3"));
+        TFakePort second(portSet, QStringLiteral("COM4"));
+        second.FilterActive = true;
+        second.FilterLow = 100;
+        loader.SetProjectWriter([](TFileLoad &fl) { fl.SavePorts(); });
+        EXPECT_EQ(SaveText(loader),
+                  QByteArray("QVFAKEPORT\r\nname \"COM3\"\r\nfilterActive false\r\n"
+                             "filterBounds x=50 y=999\r\n"
+                             "QVFAKEPORT\r\nname \"COM4\"\r\nfilterActive true\r\n"
+                             "filterBounds x=100 y=999\r\n"));
+    }
+    EXPECT_TRUE(TQVPort::PortList().empty());
+}
+
+TEST(LineReader, PushBackAndLineEndsAcrossReads)
+{
+    // A CR LF split between two reads of the device is still one line end.
+    QByteArray data(16 * 1024 - 1, 'k');
+    data += "\r\nnext\n\nlast";
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TFLLineReader reader(&buffer);
+    QString line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line.size(), 16 * 1024 - 1);
+    EXPECT_FALSE(line.endsWith(u'\r'));
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, QStringLiteral("next"));
+    reader.PushBack(line);
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, QStringLiteral("next"));
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_TRUE(line.isEmpty());
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, QStringLiteral("last"));
+    EXPECT_FALSE(reader.ReadLine(line));
+    reader.PushBack(QStringLiteral("again"));
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, QStringLiteral("again"));
+    EXPECT_FALSE(reader.ReadLine(line));
+}
+
+// Instruments are stored as their base type; a kind's own accessors reach the kind through
+// the base, and never an instrument of another kind.
+struct TBaseKind
+{
+    virtual ~TBaseKind() = default;
+    int32_t Width = 0;
+};
+struct TKindA : TBaseKind
+{
+    int32_t Needle = 0;
+    void SetNeedle(int32_t v) { Needle = v; }
+    int32_t GetNeedle() const { return Needle; }
+};
+struct TKindB : TBaseKind
+{
+};
+
+TEST(Binder, DerivedMembersThroughThePolymorphicBase)
+{
+    TFileLoad loader;
+    TFLSet *set = loader.AddSet(QStringLiteral("QVKIND"), nullptr);
+    TFLBinder<TBaseKind> b(set);
+    b.Integer("needle", &TKindA::GetNeedle, &TKindA::SetNeedle);
+    b.Integer("width", &TBaseKind::Width, [](TBaseKind *k, int32_t v) { k->Width = v; });
+
+    TKindA a;
+    TKindB other;
+    EXPECT_TRUE(set->Find(QStringLiteral("needle"))->Load(TFLItem::Of<TBaseKind>(&a), u"needle 5"));
+    set->Find(QStringLiteral("needle"))->Load(TFLItem::Of<TBaseKind>(&other), u"needle 6");
+    set->Find(QStringLiteral("width"))->Load(TFLItem::Of<TBaseKind>(&other), u"width 6");
+    EXPECT_EQ(a.Needle, 5);
+    EXPECT_EQ(other.Width, 6);
+    EXPECT_EQ(set->Find(QStringLiteral("needle"))->Save(TFLItem::Of<TBaseKind>(&a)), QStringLiteral("5"));
+    EXPECT_EQ(set->Find(QStringLiteral("needle"))->Save(TFLItem::Of<TBaseKind>(&other)), QStringLiteral("0"));
+    // stored as the kind itself instead of the base: not the type the set was bound for
+    set->Find(QStringLiteral("needle"))->Load(TFLItem::Of(&a), u"needle 9");
+    EXPECT_EQ(a.Needle, 5);
+}
+} // namespace

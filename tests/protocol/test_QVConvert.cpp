@@ -1,0 +1,125 @@
+#include "uQVConvert.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(QVConvert, StrToIntCheck)
+{
+    struct Case { const char *text; bool ok; int32_t value; };
+    const Case cases[] = {
+        {"007", true, 7},   {"0", true, 0},    {"2147483647", true, 2147483647},
+        {"-5", false, 0},   {"", false, 0},    {"   ", false, 0},  {"12a", false, 0},
+        {"+5", false, 0},   {" 5", false, 0},  {"2147483648", false, 0}, {"99999999999", false, 0},
+    };
+    for (const auto &c : cases) {
+        int32_t v = -1;
+        EXPECT_EQ(StrToIntCheck(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(QVConvert, StrToFloatCheckAcceptsBothSeparatorsWhateverTheLocale)
+{
+    for (QChar sep : {QChar(u','), QChar(u'.')}) {
+        SetDecimalSeparator(sep);
+        struct Case { const char *text; bool ok; double value; };
+        const Case cases[] = {
+            {"2,5", true, 2.5},   {"2.5", true, 2.5},   {"-1,5e2", true, -150},
+            {" 3 ", true, 3},     {"1E-5", true, 1e-5}, {"", false, 0},
+            {"1.000,5", false, 0}, {"1e", false, 0},    {"--1", false, 0},
+            {"1 2", false, 0},    {"abc", false, 0},    {"1e400", false, 0},
+        };
+        for (const auto &c : cases) {
+            double v = -1;
+            EXPECT_EQ(StrToFloatCheck(QString::fromLatin1(c.text), v), c.ok) << c.text;
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(QVConvert, FloatToTextGeneralFormat)
+{
+    SetDecimalSeparator(u',');
+    struct Case { double v; const char *text; };
+    const Case cases[] = {
+        {0, "0"},                {10, "10"},             {12.5, "12,5"},
+        {-150, "-150"},          {0.1 + 0.2, "0,3"},     {1e-5, "1E-5"},
+        {0.0001, "0,0001"},      {1.5e20, "1,5E20"},     {1e15, "1E15"},
+        {123456789012345.0, "123456789012345"},          {-2.5e-7, "-2,5E-7"},
+        {1.0 / 3.0, "0,333333333333333"},                {1e300, "1E300"},
+        {std::numeric_limits<double>::quiet_NaN(), "Nan"},
+        {std::numeric_limits<double>::infinity(), "+Inf"},
+    };
+    for (const auto &c : cases) {
+        QString t;
+        EXPECT_TRUE(FloatToTextCheck(c.v, t));
+        EXPECT_EQ(t, QString::fromLatin1(c.text)) << c.v;
+    }
+    SetDecimalSeparator(u'.');
+    EXPECT_EQ(FloatToText(12.5), QStringLiteral("12.5"));
+    EXPECT_EQ(FloatToText(1.5e20), QStringLiteral("1.5E20"));
+}
+
+TEST(QVConvert, FloatTextRoundTrips)
+{
+    SetDecimalSeparator(u',');
+    for (double v : {3.14159265358979, -0.000123, 98765.4321, 7e-12, 6.02214076e23}) {
+        double back = 0;
+        ASSERT_TRUE(StrToFloatCheck(FloatToText(v), back)) << v;
+        EXPECT_NEAR(back, v, std::abs(v) * 1e-14);
+    }
+}
+
+TEST(QVConvert, StrToIntTryAcceptsSignAndHex)
+{
+    struct Case { const char *text; bool ok; int32_t value; };
+    const Case cases[] = {
+        {"-5", true, -5},   {"+7", true, 7},      {"$FF", true, 255},
+        {"$00C0C0C0", true, 0xC0C0C0}, {"$FFFFFFFF", true, -1}, {"x", false, 0},
+        {"", false, 0},     {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+        {"$1FFFFFFFF", false, 0},
+    };
+    for (const auto &c : cases) {
+        int32_t v = 99;
+        EXPECT_EQ(StrToIntTry(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(QVConvert, BoolsAndColours)
+{
+    bool b = false;
+    EXPECT_TRUE(StrToBoolCheck(u"trueness", b));
+    EXPECT_TRUE(b);
+    EXPECT_TRUE(StrToBoolCheck(u"false", b));
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(StrToBoolCheck(u"True", b));
+    EXPECT_FALSE(StrToBoolCheck(u"", b));
+    EXPECT_EQ(BoolToText(true), QStringLiteral("true"));
+    EXPECT_EQ(BoolToText(false), QStringLiteral("false"));
+    EXPECT_EQ(ColorToText(0xC0C0C0), QStringLiteral("$00C0C0C0"));
+    EXPECT_EQ(ColorToText(0xFFAFD2AE), QStringLiteral("$FFAFD2AE"));
+}
+
+TEST(QVConvert, FormatDecimalsCutsWithoutRounding)
+{
+    SetDecimalSeparator(u',');
+    struct Case { const char *in; int n; bool fixed; const char *out; };
+    const Case cases[] = {
+        {"13,3", 2, false, "13,3"}, {"13,3", 2, true, "13,30"},  {"2,999", 2, false, "2,99"},
+        {"2,999", 0, false, "2"},   {"13", 2, true, "13,00"},    {"1,5E-5", 2, true, "1,50E-5"},
+        {"13,5", 0, true, "13"},    {"13", 0, true, "13,"},      {"13", 3, false, "13"},
+        {"-0,123456", 3, false, "-0,123"}, {"1,23456E20", 2, false, "1,23E20"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatDecimals(QString::fromLatin1(c.in), c.n, c.fixed), QString::fromLatin1(c.out))
+            << c.in << " " << c.n;
+    EXPECT_EQ(ZeroString(3), QStringLiteral("000"));
+    EXPECT_EQ(ZeroString(0), QString());
+    EXPECT_EQ(ZeroString(-2), QString());
+}
+
+} // namespace

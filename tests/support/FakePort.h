@@ -1,0 +1,50 @@
+#pragma once
+// A port kind of the tests' own: records what it is asked to do.
+#include "uPorts.h"
+
+#include <QStringList>
+
+class FakePort : public TQVPort
+{
+public:
+    bool canOpen = true;
+    bool lost = false;
+    int connects = 0;
+    int disconnects = 0;
+    int starts = 0;
+    QStringList sent;
+
+    ~FakePort() override { Disconnect(); }
+    void Connect() override
+    {
+        ++connects;
+        Connected = canOpen;
+        TQVPort::Connect();
+    }
+    void Disconnect() override
+    {
+        if (Connected)
+            ++disconnects;
+        Connected = false;
+    }
+    void StartReceive() override { ++starts; }
+    bool IsLost() const override { return lost; }
+    void Send(const QString &text) override
+    {
+        if (Connected)
+            sent << text;
+    }
+};
+
+class SpyPortBox : public TPortBox
+{
+public:
+    bool visible = false;
+    uint32_t colour = 0;
+    void ShowIndicator(uint32_t c) override
+    {
+        visible = true;
+        colour = c;
+    }
+    void HideIndicator() override { visible = false; }
+};

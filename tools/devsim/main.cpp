@@ -1,0 +1,201 @@
+// devsim: simulates a device that sends number and text frames on chosen channels at a chosen
+// rate, over UDP or a pseudo-terminal, and prints every frame it receives.
+#include "uDevSim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+bool SplitHostPort(const QString &text, QHostAddress &host, quint16 &port)
+{
+    const int colon = text.lastIndexOf(u':');
+    bool ok = false;
+    port = quint16(text.mid(colon + 1).toUInt(&ok));
+    return colon > 0 && ok && host.setAddress(text.left(colon));
+}
+
+void Print(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devsim"));
+
+    QCommandLineParser cl;
+    cl.setApplicationDescription(QStringLiteral(
+        "Simulated device for Quelvi. Sends frames like #1F10; and #25STest; and prints every "
+        "frame it receives as \"RX <frame>\".\n"
+        "Channel specs: N:sine[:amplitude[:period_s]]  N:ramp[:top[:period_s]]  "
+        "N:random[:low:high]  N:text:Eins,Zwei,Drei\n"
+        "Examples:\n  devsim --udp --bind 127.0.0.1:15006 --peer 127.0.0.1:15005 -c 1:sine -c 2:ramp\n"
+        "  devsim --pty -c 1:random:0:5 -c 25:text:Ein,Aus --rate 50"));
+    cl.addHelpOption();
+    cl.addOptions({
+        {QStringLiteral("udp"), QStringLiteral("Talk over UDP.")},
+        {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and print its device path (\"PTY <path>\").")},
+        {QStringLiteral("bind"), QStringLiteral("UDP: own address (default 127.0.0.1:15006)."), QStringLiteral("ip:port"), QStringLiteral("127.0.0.1:15006")},
+        {QStringLiteral("peer"), QStringLiteral("UDP: where frames go (default 127.0.0.1:15005)."), QStringLiteral("ip:port"), QStringLiteral("127.0.0.1:15005")},
+        {{QStringLiteral("c"), QStringLiteral("channel")}, QStringLiteral("A channel to send (repeatable)."), QStringLiteral("spec")},
+        {{QStringLiteral("r"), QStringLiteral("rate")}, QStringLiteral("Frames per second in total (default 10)."), QStringLiteral("hz"), QStringLiteral("10")},
+        {{QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Send this many frames, then exit (0: endless)."), QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("decimal"), QStringLiteral("Decimal separator of numbers sent (default \",\")."), QStringLiteral("char"), QStringLiteral(",")},
+        {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Do not print received frames.")},
+    });
+    cl.process(app);
+
+    if (cl.isSet(QStringLiteral("udp")) == cl.isSet(QStringLiteral("pty"))) {
+        std::fputs("devsim: choose exactly one of --udp and --pty (see --help)\n", stderr);
+        return 2;
+    }
+    QList<TSimChannel> channels;
+    for (const QString &spec : cl.values(QStringLiteral("channel"))) {
+        TSimChannel ch;
+        QString error;
+        if (!ParseChannelSpec(spec, ch, error)) {
+            std::fprintf(stderr, "devsim: %s\n", qPrintable(error));
+            return 2;
+        }
+        channels << ch;
+    }
+    bool ok = false;
+    const double rate = cl.value(QStringLiteral("rate")).toDouble(&ok);
+    if (!ok || rate <= 0) {
+        std::fputs("devsim: --rate must be above 0\n", stderr);
+        return 2;
+    }
+    const qint64 count = cl.value(QStringLiteral("count")).toLongLong(&ok);
+    if (!ok || count < 0) {
+        std::fputs("devsim: --count must be 0 or more\n", stderr);
+        return 2;
+    }
+    const QString decimalText = cl.value(QStringLiteral("decimal"));
+    const QChar decimal = decimalText.isEmpty() ? QChar(u',') : decimalText[0];
+    const bool quiet = cl.isSet(QStringLiteral("quiet"));
+
+    TSimReceiver receiver([quiet](const QByteArray &frame) {
+        if (!quiet)
+            Print(QStringLiteral("RX ") + QString::fromLatin1(frame));
+    });
+
+    std::function<bool(const QByteArray &)> send;
+    QUdpSocket udp;
+    QHostAddress peer;
+    quint16 peerPort = 0;
+    int master = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    if (cl.isSet(QStringLiteral("udp"))) {
+        QHostAddress bindHost;
+        quint16 bindPort = 0;
+        if (!SplitHostPort(cl.value(QStringLiteral("bind")), bindHost, bindPort) ||
+            !SplitHostPort(cl.value(QStringLiteral("peer")), peer, peerPort)) {
+            std::fputs("devsim: addresses are ip:port\n", stderr);
+            return 2;
+        }
+        if (!udp.bind(bindHost, bindPort)) {
+            std::fprintf(stderr, "devsim: bind failed: %s\n", qPrintable(udp.errorString()));
+            return 1;
+        }
+        Print(QStringLiteral("UDP %1:%2 -> %3:%4")
+                  .arg(bindHost.toString()).arg(udp.localPort()).arg(peer.toString()).arg(peerPort));
+        QObject::connect(&udp, &QUdpSocket::readyRead, [&] {
+            while (udp.hasPendingDatagrams()) {
+                QByteArray d(int(udp.pendingDatagramSize()), '\0');
+                udp.readDatagram(d.data(), d.size());
+                receiver.Feed(d);
+                receiver.Reset();
+            }
+        });
+        send = [&](const QByteArray &frame) {
+            return udp.writeDatagram(frame, peer, peerPort) == frame.size();
+        };
+    } else {
+        int slave = -1;
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            std::perror("devsim: openpty");
+            return 1;
+        }
+        termios tio{};
+        ::tcgetattr(slave, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+        // The slave stays open here too, so the device exists until devsim ends.
+        Print(QStringLiteral("PTY ") + QString::fromLocal8Bit(name));
+        notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
+            char buf[4096];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                receiver.Feed(QByteArray(buf, n));
+        });
+        send = [&](const QByteArray &frame) {
+            qsizetype done = 0;
+            while (done < frame.size()) {
+                const ssize_t n = ::write(master, frame.constData() + done, size_t(frame.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                done += n;
+            }
+            return true;
+        };
+    }
+
+    // Frames are due at rate per second; each tick sends what is due, so high rates work with
+    // a coarse timer.
+    std::mt19937 rng(12345);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sent = 0;
+    int next = 0;
+    QTimer tick;
+    tick.setInterval(rate >= 1000 ? 1 : std::max(1, int(1000 / rate / 2)));
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (channels.isEmpty())
+            return;
+        const double t = clock.nsecsElapsed() / 1e9;
+        const qint64 due = qint64(t * rate) + 1;
+        while (sent < due && (count == 0 || sent < count)) {
+            TSimChannel &ch = channels[next];
+            next = (next + 1) % channels.size();
+            if (!send(MakeFrame(ch, t, decimal, rng))) {
+                std::fputs("devsim: send failed\n", stderr);
+                QCoreApplication::exit(1);
+                return;
+            }
+            ++sent;
+        }
+        if (count > 0 && sent >= count) {
+            tick.stop();
+            // Let what was sent drain before the pty goes away.
+            QTimer::singleShot(200, [] { QCoreApplication::quit(); });
+        }
+    });
+    tick.start();
+    const int rc = app.exec();
+    if (master >= 0)
+        ::close(master);
+    return rc;
+}
