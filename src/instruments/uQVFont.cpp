@@ -35,3 +35,21 @@ TFontValue FromQFont(const QFont &font, uint32_t color)
     f.Underline = font.underline();
     return f;
 }
+
+TFLFont ToFLFont(const TFontValue &f)
+{
+    return TFLFont{f.Name, f.Size, f.Color, f.Bold, f.Italic, f.StrikeOut, f.Underline};
+}
+
+TFontValue FromFLFont(const TFLFont &f)
+{
+    TFontValue v;
+    v.Name = f.Name.isEmpty() ? QStringLiteral("default") : f.Name;
+    v.Size = f.Size;
+    v.Color = f.Color;
+    v.Bold = f.Bold;
+    v.Italic = f.Italic;
+    v.StrikeOut = f.StrikeOut;
+    v.Underline = f.Underline;
+    return v;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A font setting as the model holds it: face, size, colour and style flags. Rows and project
 // entries pass this plain value; widgets map it to QFont.
+#include "uFLFont.h"
 #include "uQVColor.h"
 
 #include <QFont>
@@ -22,3 +23,7 @@ struct TFontValue
 QFont ToQFont(const TFontValue &f);
 // Colour is not part of QFont; the caller supplies it.
 TFontValue FromQFont(const QFont &font, uint32_t color);
+
+// The project file's font value.
+TFLFont ToFLFont(const TFontValue &f);
+TFontValue FromFLFont(const TFLFont &f);

@@ -1,6 +1,8 @@
 #include "uQVNumericDisp.h"
 
 #include "uEENumberRows.h"
+#include "uFLBind.h"
+#include "uFileLoader.h"
 #include "uEEPickerRows.h"
 #include "uEERows.h"
 #include "uQVConvert.h"
@@ -136,6 +138,7 @@ TQVNumericDisp::TQVNumericDisp(QWidget *owner) : TQVElement(owner)
 {
     TypeTag = QStringLiteral("TQVNumericDisp");
     InputKind = 1;
+    QVFileLoadSet = s_section;
     resize(200, 50);
     ValueLabel = new QLabel(QStringLiteral("0,00"), this);
     ValueLabel->setGeometry(8, 8, width() - 16, height() - 16);
@@ -293,4 +296,47 @@ void TQVNumericDisp::EEInit()
                             "führt mit Befehl \"#5F12,3;\" zur Anzeige \"13,3\""));
     TEEELinie::Add();
     TPropertyEditor::ArrangeRows();
+}
+
+TQVElement *TQVNumericDisp::Duplicate()
+{
+    auto *copy = CreateNew();
+    if (!copy || !s_section || !FileLoad())
+        return copy;
+    FileLoad()->ValueCopy(*s_section, TFLItem::Of<TQVElement>(copy), TFLItem::Of<TQVElement>(this));
+    copy->SetLeft(0);
+    copy->SetTop(0);
+    copy->SyncEditComp();
+    return copy;
+}
+
+void TQVNumericDisp::FLInit(TFileLoad &loader)
+{
+    using C = TQVNumericDisp;
+    s_section = loader.AddSet(QStringLiteral("QVNUMERICDISP"),
+                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
+    TFLBinder<TQVElement> b(s_section);
+    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
+    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
+    b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
+    b.IntXY(QStringLiteral("position"), &C::Left, &C::SetLeft, &C::Top, &C::SetTop);
+    b.IntXY(QStringLiteral("size"), &C::Width, &C::SetWidth, &C::Height, &C::SetHeight);
+    b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
+    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
+    b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
+    b.Integer(QStringLiteral("decimal"), &C::Decimals, &C::SetDecimals);
+    b.Bool(QStringLiteral("fixedDecimal"), &C::FixedDecimal, &C::SetFixedDecimal);
+    b.Font(
+        QStringLiteral("font"),
+        [](TQVElement *e) {
+            auto *c = dynamic_cast<C *>(e);
+            return c ? ToFLFont(c->Font()) : TFLFont{};
+        },
+        [](TQVElement *e, const TFLFont &f) {
+            if (auto *c = dynamic_cast<C *>(e))
+                c->SetFont(FromFLFont(f));
+        });
+    b.Color(QStringLiteral("bckGndColor"), &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color(QStringLiteral("frameColor"), &C::FrameColor, &C::SetFrameColor);
+    b.Integer(QStringLiteral("framewidth"), &C::FrameWidth, &C::SetFrameWidth);
 }

@@ -10,6 +10,7 @@
 #include "uPropertyEditor.h"
 
 class TEEListing;
+class TFileLoad;
 
 // Width in pixels of text drawn in font.
 int TextWidthOf(const QString &text, const QFont &font);
@@ -31,6 +32,9 @@ public:
 
     static TQVNumericDisp *CreateNew();
     static void EEInit();
+    // Registers the project-file section with the loader.
+    static void FLInit(TFileLoad &loader);
+    static TFLSet *Section() { return s_section; }
     static TEEListing *Listing() { return s_listing; }
 
     QLabel *ValueLabel;
@@ -42,6 +46,7 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;
     TEEListing *GetListing() const override { return s_listing; }
+    TQVElement *Duplicate() override;
 
     int Decimals() const { return m_decimals; }
     void SetDecimals(int n);
@@ -68,6 +73,7 @@ private:
     uint32_t m_fontColor = clDefault;
 
     static inline QPointer<TEEListing> s_listing;
+    static inline TFLSet *s_section = nullptr; // owned by the file loader
 };
 
 constexpr int MaxUnitLength = 10;

@@ -1,6 +1,8 @@
 #include "uQVNumericOut.h"
 
 #include "uEENumberRows.h"
+#include "uFLBind.h"
+#include "uFileLoader.h"
 #include "uEEPickerRows.h"
 #include "uEERows.h"
 #include "uQVConvert.h"
@@ -27,6 +29,7 @@ TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVElement(owner)
 {
     TypeTag = QStringLiteral("TQVNumericOut");
     InputKind = 3;
+    QVFileLoadSet = s_section;
     resize(200, 40);
     SetBckGndColor(0x00F0F0F0);
     m_intOnly = false;
@@ -238,4 +241,46 @@ void TQVNumericOut::EEInit()
                             "mit Eingabe von 12,3 zum Befehl \"#5F12,3;\""));
     TEEELinie::Add();
     TPropertyEditor::ArrangeRows();
+}
+
+TQVElement *TQVNumericOut::Duplicate()
+{
+    auto *copy = CreateNew();
+    if (!copy || !s_section || !FileLoad())
+        return copy;
+    FileLoad()->ValueCopy(*s_section, TFLItem::Of<TQVElement>(copy), TFLItem::Of<TQVElement>(this));
+    copy->SetLeft(0);
+    copy->SetTop(0);
+    copy->SyncEditComp();
+    return copy;
+}
+
+void TQVNumericOut::FLInit(TFileLoad &loader)
+{
+    using C = TQVNumericOut;
+    s_section = loader.AddSet(QStringLiteral("QVNUMERICOUT"),
+                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
+    TFLBinder<TQVElement> b(s_section);
+    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
+    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
+    b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
+    b.IntXY(QStringLiteral("position"), &C::Left, &C::SetLeft, &C::Top, &C::SetTop);
+    b.IntXY(QStringLiteral("size"), &C::Width, &C::SetWidth, &C::Height, &C::SetHeight);
+    b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
+    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
+    b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
+    b.Bool(QStringLiteral("intOnly"), &C::IntOnly, &C::SetIntOnly);
+    b.Font(
+        QStringLiteral("font"),
+        [](TQVElement *e) {
+            auto *c = dynamic_cast<C *>(e);
+            return c ? ToFLFont(c->Font()) : TFLFont{};
+        },
+        [](TQVElement *e, const TFLFont &f) {
+            if (auto *c = dynamic_cast<C *>(e))
+                c->SetFont(FromFLFont(f));
+        });
+    b.Color(QStringLiteral("bckGndColor"), &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color(QStringLiteral("frameColor"), &C::FrameColor, &C::SetFrameColor);
+    b.Integer(QStringLiteral("framewidth"), &C::FrameWidth, &C::SetFrameWidth);
 }

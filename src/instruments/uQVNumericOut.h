@@ -4,6 +4,8 @@
 #include "uQVFont.h"
 #include "uPropertyEditor.h"
 
+class TFileLoad;
+
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,9 @@ public:
 
     static TQVNumericOut *CreateNew();
     static void EEInit();
+    // Registers the project-file section with the loader.
+    static void FLInit(TFileLoad &loader);
+    static TFLSet *Section() { return s_section; }
     static TEEListing *Listing() { return s_listing; }
 
     QLabel *UnitLabel;
@@ -32,6 +37,7 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;
     TEEListing *GetListing() const override { return s_listing; }
+    TQVElement *Duplicate() override;
 
     // Sends the typed text (button or Enter); returns the activity shown.
     TActivity Send();
@@ -66,4 +72,5 @@ private:
     uint32_t m_fontColor = clDefault;
 
     static inline QPointer<TEEListing> s_listing;
+    static inline TFLSet *s_section = nullptr; // owned by the file loader
 };

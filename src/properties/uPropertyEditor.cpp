@@ -1,6 +1,7 @@
 #include "uPropertyEditor.h"
 
 #include "uEEEintrag.h"
+#include "uFileLoader.h"
 #include "uQVColor.h"
 
 #include <QColorDialog>
@@ -21,7 +22,6 @@ struct TEditorState
     QPointer<QObject> CurrentObject;
     QPointer<TEEListing> BuildingListing;
     int RowTop = 0;
-    int CurrentIndex = 0;
     TEEDialogs Dialogs;
     TEEFileContext Files;
     std::function<void(const QString &)> Message;
@@ -194,8 +194,9 @@ void TPropertyEditor::ArrangeRows()
 TEEListing *TPropertyEditor::CurrentListing() { return State().CurrentListing; }
 QObject *TPropertyEditor::CurrentObject() { return State().CurrentObject; }
 TEEListing *TPropertyEditor::BuildingListing() { return State().BuildingListing; }
-int TPropertyEditor::CurrentIndex() { return State().CurrentIndex; }
-void TPropertyEditor::SetCurrentIndex(int index) { State().CurrentIndex = index; }
+// The index variable is the one the project-file entries use.
+int TPropertyEditor::CurrentIndex() { return ::CurrentIndex(); }
+void TPropertyEditor::SetCurrentIndex(int index) { ::SetCurrentIndex(index); }
 QWidget *TPropertyEditor::PropertyForm() { return State().PropertyForm; }
 QWidget *TPropertyEditor::SparePanel() { return State().SparePanel; }
 QWidget *TPropertyEditor::PanelProperties() { return State().PanelProperties; }
