@@ -272,3 +272,31 @@ TEST_F(PickerTest, CaptionsAreCutTo32Characters)
 }
 
 } // namespace
+
+namespace {
+
+// Indexed rows share one accessor pair; the position travels in the loader's CurrentIndex.
+TEST(IndexedRowTest, RowsPublishTheirIndexBeforeEveryAccess)
+{
+    TPanelEnv env;
+    TPropertyEditor::CreateListing();
+    QStringList captions(3);
+    TEEAccessor<QString> acc;
+    acc.Get = [&](QObject *) { return captions[TPropertyEditor::CurrentIndex()]; };
+    acc.Set = [&](QObject *, const QString &s) { captions[TPropertyEditor::CurrentIndex()] = s; };
+    std::vector<TEEEZeichenfeld *> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(TEEEZeichenfeld::Add(QStringLiteral("Text %1").arg(i), acc));
+        rows.back()->Index = i;
+        captions[i] = QStringLiteral("c%1").arg(i);
+    }
+    QObject target;
+    TPropertyEditor::Show(TPropertyEditor::CurrentListing(), &target);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rows[std::size_t(i)]->Edit->text(), QStringLiteral("c%1").arg(i));
+    TPropertyEditor::SetCurrentIndex(0);
+    Retype(rows[2]->Edit, QStringLiteral("neu"));
+    EXPECT_EQ(captions, (QStringList{"c0", "c1", "neu"}));
+}
+
+} // namespace
