@@ -3,7 +3,10 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void RegisterPictures() { Q_INIT_RESOURCE(quelvi); }
+static void RegisterPictures()
+{
+    Q_INIT_RESOURCE(quelvi);
+}
 
 void InitQuelviResources()
 {

@@ -228,9 +228,15 @@ TActivity TQVElement::SendNumber(const TFormulaBase &out, double v)
     return SendCommand(out, u'F', ok ? std::optional<QString>(text) : std::nullopt);
 }
 
-void SetCompileStateGate(std::function<bool()> gate) { g_compileStateGate = std::move(gate); }
+void SetCompileStateGate(std::function<bool()> gate)
+{
+    g_compileStateGate = std::move(gate);
+}
 
-bool CompileStatesShown() { return g_compileStatesShown; }
+bool CompileStatesShown()
+{
+    return g_compileStatesShown;
+}
 
 void ShowAllCompileStates()
 {

@@ -108,7 +108,8 @@ protected:
     void SetValueLocked(double v);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel
     // and starts the activity marker on this instrument. A missing payload is refused.
-    TActivity SendCommand(const TFormulaBase &out, QChar type, const std::optional<QString> &payload);
+    TActivity SendCommand(const TFormulaBase &out, QChar type,
+                          const std::optional<QString> &payload);
     TActivity SendNumber(const TFormulaBase &out, double v);
 
     void paintEvent(QPaintEvent *event) override;

@@ -1,10 +1,10 @@
 #include "uQVNumericDisp.h"
 
 #include "uEENumberRows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uEEPickerRows.h"
 #include "uEERows.h"
+#include "uFLBind.h"
+#include "uFileLoader.h"
 #include "uQVConvert.h"
 #include "uSheetList.h"
 
@@ -65,8 +65,7 @@ std::vector<std::vector<TWeight>> AreaWeights(int srcLen, int dstLen)
     return table;
 }
 
-template <class At>
-QRgb Mix(const std::vector<TWeight> &weights, At at)
+template <class At> QRgb Mix(const std::vector<TWeight> &weights, At at)
 {
     double r = 0, g = 0, b = 0;
     for (const TWeight &w : weights) {
@@ -246,7 +245,10 @@ void TQVNumericDisp::SetShowUnit(bool b)
     SyncEditComp();
 }
 
-TFontValue TQVNumericDisp::Font() const { return FromQFont(ValueLabel->font(), m_fontColor); }
+TFontValue TQVNumericDisp::Font() const
+{
+    return FromQFont(ValueLabel->font(), m_fontColor);
+}
 
 void TQVNumericDisp::SetFont(const TFontValue &f)
 {

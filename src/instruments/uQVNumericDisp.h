@@ -4,10 +4,10 @@
 #include "uQVControls.h"
 #include "uQVFont.h"
 
+#include "uPropertyEditor.h"
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
-#include "uPropertyEditor.h"
 
 class TEEListing;
 class TFileLoad;

@@ -1,10 +1,10 @@
 #include "uQVNumericOut.h"
 
 #include "uEENumberRows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uEEPickerRows.h"
 #include "uEERows.h"
+#include "uFLBind.h"
+#include "uFileLoader.h"
 #include "uQVConvert.h"
 #include "uQVNumericDisp.h"
 #include "uQuelviResources.h"
@@ -108,8 +108,7 @@ void TQVNumericOut::Relayout()
     UnitLabel->setGeometry(W - w - 3 - m_unitWidth - side, w + 3, m_unitWidth, H - 2 * w - 3);
 
     const int editLeft = b > 0 ? NameLabel->geometry().right() + 1 + 5 : w;
-    const int editWidth =
-        m_unitWidth > 0 ? UnitLabel->x() - editLeft - 5 : W - w - side - editLeft;
+    const int editWidth = m_unitWidth > 0 ? UnitLabel->x() - editLeft - 5 : W - w - side - editLeft;
     InputEdit->setGeometry(editLeft, w, std::max(0, editWidth), H - 2 * w);
 
     const int d = side - 4;
@@ -191,7 +190,10 @@ void TQVNumericOut::SetShowUnit(bool b)
     SyncEditComp();
 }
 
-TFontValue TQVNumericOut::Font() const { return FromQFont(InputEdit->font(), m_fontColor); }
+TFontValue TQVNumericOut::Font() const
+{
+    return FromQFont(InputEdit->font(), m_fontColor);
+}
 
 void TQVNumericOut::SetFont(const TFontValue &f)
 {

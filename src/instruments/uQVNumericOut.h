@@ -1,8 +1,8 @@
 #pragma once
 // TQVNumericOut: the user types a number and sends it to one channel as a number command.
+#include "uPropertyEditor.h"
 #include "uQVControls.h"
 #include "uQVFont.h"
-#include "uPropertyEditor.h"
 
 class TFileLoad;
 

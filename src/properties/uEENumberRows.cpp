@@ -10,9 +10,18 @@ bool ParseInt(const QLineEdit *e, int &v)
     v = x;
     return ok;
 }
-bool ParseReal(const QLineEdit *e, double &v) { return StrToFloatCheck(e->text(), v); }
-QString IntText(int v) { return QString::number(v); }
-QString RealText(double v) { return FloatToText(v); }
+bool ParseReal(const QLineEdit *e, double &v)
+{
+    return StrToFloatCheck(e->text(), v);
+}
+QString IntText(int v)
+{
+    return QString::number(v);
+}
+QString RealText(double v)
+{
+    return FloatToText(v);
+}
 } // namespace
 
 TEEEEinfachFeld::TEEEEinfachFeld(QWidget *parent, const QString &caption)
@@ -26,7 +35,10 @@ TEEEIntFeld::TEEEIntFeld(QWidget *parent, const QString &caption, TEEAccessor<in
 {
 }
 
-void TEEEIntFeld::ShowValue(QObject *object) { Edit->setText(IntText(m_acc.Get(object))); }
+void TEEEIntFeld::ShowValue(QObject *object)
+{
+    Edit->setText(IntText(m_acc.Get(object)));
+}
 
 void TEEEIntFeld::ApplyValue(QObject *)
 {
@@ -42,7 +54,10 @@ TEEERealFeld::TEEERealFeld(QWidget *parent, const QString &caption, TEEAccessor<
 {
 }
 
-void TEEERealFeld::ShowValue(QObject *object) { Edit->setText(RealText(m_acc.Get(object))); }
+void TEEERealFeld::ShowValue(QObject *object)
+{
+    Edit->setText(RealText(m_acc.Get(object)));
+}
 
 void TEEERealFeld::ApplyValue(QObject *)
 {
@@ -108,8 +123,7 @@ void TEEERealPaar::ApplyValue(QObject *sender)
     ShowValue(Obj()); // an invalid entry gives way to the current value
 }
 
-TEEEDoppelFeld::TEEEDoppelFeld(QWidget *parent, const QString &caption1,
-                               const QString &caption2)
+TEEEDoppelFeld::TEEEDoppelFeld(QWidget *parent, const QString &caption1, const QString &caption2)
     : TEEEintrag(parent, caption1)
 {
     Edit1 = MakeEdit(140, 7, 50, [this] { ApplyValue(Edit1); });
@@ -119,8 +133,7 @@ TEEEDoppelFeld::TEEEDoppelFeld(QWidget *parent, const QString &caption1,
 
 TEEEIntDoppel::TEEEIntDoppel(QWidget *parent, const QString &caption1, const QString &caption2,
                              TEEAccessor<int> acc1, TEEAccessor<int> acc2)
-    : TEEEDoppelFeld(parent, caption1, caption2), m_acc1(std::move(acc1)),
-      m_acc2(std::move(acc2))
+    : TEEEDoppelFeld(parent, caption1, caption2), m_acc1(std::move(acc1)), m_acc2(std::move(acc2))
 {
 }
 
@@ -139,11 +152,9 @@ void TEEEIntDoppel::ApplyValue(QObject *)
         m_acc2.Set(Obj(), v);
 }
 
-TEEERealDoppel::TEEERealDoppel(QWidget *parent, const QString &caption1,
-                               const QString &caption2, TEEAccessor<double> acc1,
-                               TEEAccessor<double> acc2)
-    : TEEEDoppelFeld(parent, caption1, caption2), m_acc1(std::move(acc1)),
-      m_acc2(std::move(acc2))
+TEEERealDoppel::TEEERealDoppel(QWidget *parent, const QString &caption1, const QString &caption2,
+                               TEEAccessor<double> acc1, TEEAccessor<double> acc2)
+    : TEEEDoppelFeld(parent, caption1, caption2), m_acc1(std::move(acc1)), m_acc2(std::move(acc2))
 {
 }
 

@@ -81,9 +81,8 @@ class TEEERealPaar : public TEEEPaarFeld
 public:
     TEEERealPaar(QWidget *parent, const QString &caption, const QString &label1,
                  const QString &label2, TEEAccessor<double> acc1, TEEAccessor<double> acc2);
-    static TEEERealPaar *Add(const QString &caption, const QString &label1,
-                             const QString &label2, TEEAccessor<double> acc1,
-                             TEEAccessor<double> acc2)
+    static TEEERealPaar *Add(const QString &caption, const QString &label1, const QString &label2,
+                             TEEAccessor<double> acc1, TEEAccessor<double> acc2)
     {
         return TPropertyEditor::Add<TEEERealPaar>(caption, label1, label2, std::move(acc1),
                                                   std::move(acc2));

@@ -17,7 +17,7 @@ bool ParseColorText(QStringView s, uint32_t &colour)
         if (hex.isEmpty() || hex.size() > 8)
             return false;
         for (QChar c : hex) {
-            const int d = QChar(c).isDigit() ? c.unicode() - u'0'
+            const int d = QChar(c).isDigit()         ? c.unicode() - u'0'
                           : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
                           : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
                                                      : -1;

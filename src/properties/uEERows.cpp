@@ -38,8 +38,7 @@ TEEEBeschreibung::TEEEBeschreibung(QWidget *parent, int height, const QString &t
     Memo->setPlainText(t);
 }
 
-TEEEZeichenfeld::TEEEZeichenfeld(QWidget *parent, const QString &caption,
-                                 TEEAccessor<QString> acc)
+TEEEZeichenfeld::TEEEZeichenfeld(QWidget *parent, const QString &caption, TEEAccessor<QString> acc)
     : TEEEintrag(parent, caption), m_acc(std::move(acc))
 {
     Edit = MakeEdit(140, 7, 220, [this] {
@@ -89,8 +88,8 @@ TEEEAusgangUAuswahl::TEEEAusgangUAuswahl(QWidget *parent, TEEAccessor<QString> t
     SetRowColor(OutputRowColor);
 }
 
-TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString &mark,
-                         int markLeft, int markWidth, uint32_t colour, TEEAccessor<QString> acc)
+TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString &mark, int markLeft,
+                         int markWidth, uint32_t colour, TEEAccessor<QString> acc)
     : TEEEintrag(parent, caption), m_acc(std::move(acc))
 {
     MakeLabel(mark, markLeft, 10, markWidth, 20);
@@ -98,7 +97,10 @@ TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString 
     SetRowColor(colour);
 }
 
-void TEEEEingang::ShowValue(QObject *object) { Edit->setText(m_acc.Get(object)); }
+void TEEEEingang::ShowValue(QObject *object)
+{
+    Edit->setText(m_acc.Get(object));
+}
 
 TEEEAuswahlFeld::TEEEAuswahlFeld(QWidget *parent, const QString &caption,
                                  const QString &switchCaption, TEEAccessor<bool> acc)
@@ -109,7 +111,10 @@ TEEEAuswahlFeld::TEEEAuswahlFeld(QWidget *parent, const QString &caption,
     connect(Check, &QCheckBox::clicked, this, [this](bool on) { m_acc.Set(Obj(), on); });
 }
 
-void TEEEAuswahlFeld::ShowValue(QObject *object) { Check->setChecked(m_acc.Get(object)); }
+void TEEEAuswahlFeld::ShowValue(QObject *object)
+{
+    Check->setChecked(m_acc.Get(object));
+}
 
 TEEEAuswahlbox::TEEEAuswahlbox(QWidget *parent, const QString &caption, const QStringList &items,
                                TEEAccessor<int> acc)

@@ -16,7 +16,10 @@ class TEEETitel : public TEEEintrag
     Q_OBJECT
 public:
     TEEETitel(QWidget *parent, const QString &caption);
-    static TEEETitel *Add(const QString &caption) { return TPropertyEditor::Add<TEEETitel>(caption); }
+    static TEEETitel *Add(const QString &caption)
+    {
+        return TPropertyEditor::Add<TEEETitel>(caption);
+    }
 };
 
 class TEEELinie : public TEEEintrag

@@ -191,15 +191,39 @@ void TPropertyEditor::ArrangeRows()
     }
 }
 
-TEEListing *TPropertyEditor::CurrentListing() { return State().CurrentListing; }
-QObject *TPropertyEditor::CurrentObject() { return State().CurrentObject; }
-TEEListing *TPropertyEditor::BuildingListing() { return State().BuildingListing; }
+TEEListing *TPropertyEditor::CurrentListing()
+{
+    return State().CurrentListing;
+}
+QObject *TPropertyEditor::CurrentObject()
+{
+    return State().CurrentObject;
+}
+TEEListing *TPropertyEditor::BuildingListing()
+{
+    return State().BuildingListing;
+}
 // The index variable is the one the project-file entries use.
-int TPropertyEditor::CurrentIndex() { return ::CurrentIndex(); }
-void TPropertyEditor::SetCurrentIndex(int index) { ::SetCurrentIndex(index); }
-QWidget *TPropertyEditor::PropertyForm() { return State().PropertyForm; }
-QWidget *TPropertyEditor::SparePanel() { return State().SparePanel; }
-QWidget *TPropertyEditor::PanelProperties() { return State().PanelProperties; }
+int TPropertyEditor::CurrentIndex()
+{
+    return ::CurrentIndex();
+}
+void TPropertyEditor::SetCurrentIndex(int index)
+{
+    ::SetCurrentIndex(index);
+}
+QWidget *TPropertyEditor::PropertyForm()
+{
+    return State().PropertyForm;
+}
+QWidget *TPropertyEditor::SparePanel()
+{
+    return State().SparePanel;
+}
+QWidget *TPropertyEditor::PanelProperties()
+{
+    return State().PanelProperties;
+}
 
 int TPropertyEditor::ListingCount()
 {
@@ -217,7 +241,10 @@ TEEDialogs &TPropertyEditor::Dialogs()
     return s.Dialogs;
 }
 
-TEEFileContext &TPropertyEditor::Files() { return State().Files; }
+TEEFileContext &TPropertyEditor::Files()
+{
+    return State().Files;
+}
 
 void TPropertyEditor::SetMessageHandler(std::function<void(const QString &)> handler)
 {

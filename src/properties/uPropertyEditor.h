@@ -16,8 +16,7 @@
 class TEEEintrag;
 
 // One setting's getter and setter; the object is supplied at call time (CurrentObject).
-template <class T>
-struct TEEAccessor
+template <class T> struct TEEAccessor
 {
     std::function<T(QObject *)> Get;
     std::function<void(QObject *, const T &)> Set;
@@ -25,8 +24,7 @@ struct TEEAccessor
 
 // Binds a getter/setter pair of class C (members or callables taking C&). Calls on an object
 // of another class do nothing.
-template <class C, class G, class S>
-auto EEBind(G get, S set)
+template <class C, class G, class S> auto EEBind(G get, S set)
 {
     using T = std::decay_t<std::invoke_result_t<G, C &>>;
     TEEAccessor<T> a;
@@ -96,8 +94,7 @@ public:
     static int ListingCount();
 
     // Creates a row of kind R on the listing being built, below the previous row.
-    template <class R, class... A>
-    static R *Add(A &&...args)
+    template <class R, class... A> static R *Add(A &&...args)
     {
         TEEListing *l = BuildingListing();
         if (!l)

@@ -8,7 +8,10 @@ namespace {
 TSheetList *g_sheetList = nullptr;
 }
 
-TSheetList *SheetList() { return g_sheetList; }
+TSheetList *SheetList()
+{
+    return g_sheetList;
+}
 
 void SetSheetList(TSheetList *list)
 {
@@ -16,7 +19,10 @@ void SetSheetList(TSheetList *list)
     SetElementSource(list);
 }
 
-TSheet *CurrentSheet() { return g_sheetList ? g_sheetList->CurrentSheet() : nullptr; }
+TSheet *CurrentSheet()
+{
+    return g_sheetList ? g_sheetList->CurrentSheet() : nullptr;
+}
 
 TSheet::TSheet(QWidget *parent) : QWidget(parent) {}
 
@@ -31,7 +37,10 @@ TSheet::~TSheet()
         g_sheetList->RemoveSheet(this);
 }
 
-void TSheet::AddElement(TQVElement *e) { m_elements.push_back(e); }
+void TSheet::AddElement(TQVElement *e)
+{
+    m_elements.push_back(e);
+}
 
 void TSheet::RemoveElement(TQVElement *e)
 {

@@ -15,9 +15,8 @@ struct BlendCase
 TEST(BlendColorTest, MixesChannelsAndTruncates)
 {
     const BlendCase cases[] = {
-        {0x000000FF, 0x00000000, 0.5, 0x0000007F},  // 127.5 truncated
-        {0x00FFFFFF, 0x00000000, 1.0, 0x00FFFFFF},
-        {0x00FFFFFF, 0x00000000, 0.0, 0x00000000},
+        {0x000000FF, 0x00000000, 0.5, 0x0000007F}, // 127.5 truncated
+        {0x00FFFFFF, 0x00000000, 1.0, 0x00FFFFFF},  {0x00FFFFFF, 0x00000000, 0.0, 0x00000000},
         {0x00FFFFFF, 0x00000000, 2.0, 0x00FFFFFF},  // clamped
         {0x00FFFFFF, 0x00102030, -1.0, 0x00102030}, // clamped
         {0x00C86432, 0x00649632, 0.25, 0x007D8932}, // per channel: 0x32, 0x89, 0x7D
@@ -37,7 +36,8 @@ TEST(TextMeasureTest, WidthAndHeightFollowTextAndFont)
     big.setPointSize(30);
     EXPECT_EQ(TextWidthOf(QString(), small), 0);
     EXPECT_GT(TextWidthOf(QStringLiteral("WW"), small), TextWidthOf(QStringLiteral("W"), small));
-    EXPECT_GT(TextWidthOf(QStringLiteral("Temp="), big), TextWidthOf(QStringLiteral("Temp="), small));
+    EXPECT_GT(TextWidthOf(QStringLiteral("Temp="), big),
+              TextWidthOf(QStringLiteral("Temp="), small));
     EXPECT_GT(TextHeightOf(small), 0);
     EXPECT_GT(TextHeightOf(big), TextHeightOf(small));
 }

@@ -75,8 +75,7 @@ TEST_F(NumericDispTest, ValueIsCutToDecimalsWithUnit)
             Disp->SetUnitText(QStringLiteral(" V"));
             Disp->SetShowUnit(c.showUnit);
             Show(c.value);
-            EXPECT_EQ(Disp->ValueLabel->text(),
-                      QString::fromUtf8(sep == u',' ? c.comma : c.point));
+            EXPECT_EQ(Disp->ValueLabel->text(), QString::fromUtf8(sep == u',' ? c.comma : c.point));
         }
     }
 }
@@ -190,8 +189,7 @@ protected:
         TQVNumericDisp::EEInit();
         TPropertyEditor::Show(Disp->GetListing(), Disp);
     }
-    template <class R>
-    R *RowAt(int i)
+    template <class R> R *RowAt(int i)
     {
         auto *r = dynamic_cast<R *>(Disp->GetListing()->Rows.at(std::size_t(i)));
         EXPECT_NE(r, nullptr) << "row " << i;
@@ -203,10 +201,25 @@ TEST_F(NumericDispRowsTest, RowsInOrderWithHelpText)
 {
     const auto &rows = Disp->GetListing()->Rows;
     ASSERT_EQ(rows.size(), 19u);
-    const char *captions[] = {"Numerische Digitalanzeige", "", "Name", "Eingang", "Einheit", "",
-                              "Position", "Abmaße", "", "Nachkommastellen",
-                              "Feste Kommastellen", "", "Schriftart", "Hintergrundfarbe",
-                              "Rahmenfarbe", "Rahmenbreite", "", "", ""};
+    const char *captions[] = {"Numerische Digitalanzeige",
+                              "",
+                              "Name",
+                              "Eingang",
+                              "Einheit",
+                              "",
+                              "Position",
+                              "Abmaße",
+                              "",
+                              "Nachkommastellen",
+                              "Feste Kommastellen",
+                              "",
+                              "Schriftart",
+                              "Hintergrundfarbe",
+                              "Rahmenfarbe",
+                              "Rahmenbreite",
+                              "",
+                              "",
+                              ""};
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i]->Caption(), QString::fromUtf8(captions[i])) << i;
     auto *help = RowAt<TEEEBeschreibung>(17);

@@ -67,7 +67,7 @@ TEST_F(NumericOutTest, TypingAndEnterSendsExactlyTheTypedText)
     EXPECT_EQ(Port.Sent, std::vector<QString>{QStringLiteral("#5F12,3;")});
     EXPECT_EQ(BarColours(), std::vector<uint32_t>{AnimGreen});
     EXPECT_EQ(Out->InputEdit->text(), QStringLiteral("12,3")); // no line break taken in
-    EXPECT_EQ(Out->Value, 0.0);                                 // sending changes no value
+    EXPECT_EQ(Out->Value, 0.0);                                // sending changes no value
 }
 
 struct SendCase
@@ -126,8 +126,8 @@ struct KeyCase
 TEST_F(NumericOutTest, KeyFilter)
 {
     const KeyCase cases[] = {
-        {u'0', true, true}, {u'9', true, true}, {u'-', true, true},  {u',', true, false},
-        {u'.', true, false}, {u'E', true, false}, {u'e', true, false}, {u'a', false, false},
+        {u'0', true, true},   {u'9', true, true},   {u'-', true, true},   {u',', true, false},
+        {u'.', true, false},  {u'E', true, false},  {u'e', true, false},  {u'a', false, false},
         {u'+', false, false}, {u' ', false, false}, {u'x', false, false},
     };
     for (bool intOnly : {false, true}) {
@@ -138,8 +138,8 @@ TEST_F(NumericOutTest, KeyFilter)
             Out->InputEdit->end(false);
             TypeText(Out->InputEdit, QString(QChar(k.c)));
             const bool taken = intOnly ? k.intOnly : k.free;
-            EXPECT_EQ(Out->InputEdit->text(), taken ? QStringLiteral("1") + QChar(k.c)
-                                                    : QStringLiteral("1"));
+            EXPECT_EQ(Out->InputEdit->text(),
+                      taken ? QStringLiteral("1") + QChar(k.c) : QStringLiteral("1"));
         }
     }
     // Backspace still edits.
@@ -215,9 +215,24 @@ TEST_F(NumericOutTest, RowsAndHelpText)
     TEEListing *l = Out->GetListing();
     ASSERT_NE(l, nullptr);
     ASSERT_EQ(l->Rows.size(), 18u);
-    const char *captions[] = {"Numerische Ausgabe", "", "Name", "Signalausgang", "Einheit", "",
-                              "Position", "Abmaße", "", "Nur Ganzzahlen", "", "Schriftart",
-                              "Hintergrundfarbe", "Rahmenfarbe", "Rahmenbreite", "", "", ""};
+    const char *captions[] = {"Numerische Ausgabe",
+                              "",
+                              "Name",
+                              "Signalausgang",
+                              "Einheit",
+                              "",
+                              "Position",
+                              "Abmaße",
+                              "",
+                              "Nur Ganzzahlen",
+                              "",
+                              "Schriftart",
+                              "Hintergrundfarbe",
+                              "Rahmenfarbe",
+                              "Rahmenbreite",
+                              "",
+                              "",
+                              ""};
     for (std::size_t i = 0; i < l->Rows.size(); ++i)
         EXPECT_EQ(l->Rows[i]->Caption(), QString::fromUtf8(captions[i])) << i;
     auto *help = dynamic_cast<TEEEBeschreibung *>(l->Rows[16]);

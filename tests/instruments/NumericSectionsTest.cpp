@@ -26,9 +26,8 @@ protected:
 
     QString Write(TQVElement *e)
     {
-        Loader.SetProjectWriter([e](TFileLoad &l) {
-            l.SaveSet(e->QVFileLoadSet, TFLItem::Of<TQVElement>(e));
-        });
+        Loader.SetProjectWriter(
+            [e](TFileLoad &l) { l.SaveSet(e->QVFileLoadSet, TFLItem::Of<TQVElement>(e)); });
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
         EXPECT_TRUE(Loader.SaveTo(buf));
@@ -73,11 +72,14 @@ TEST_F(NumericSectionsTest, NewDisplayWritesItsDefaults)
     auto *d = TQVNumericDisp::CreateNew();
     const QStringList lines = Write(d).split(QStringLiteral("\r\n"));
     const QStringList expected = {
-        "QVNUMERICDISP",    "denom \"\"",          "source \"\"",       "unit \"\"",
-        "position x=0 y=0", "size x=200 y=50",     "showName false",    "showSource false",
-        "showUnit false",   "decimal 2",           "fixedDecimal false",
-        "font name=\"default\" size=16 color=$20000000",
-        "bckGndColor $00FFFFFF", "frameColor $00C0C0C0", "framewidth 6", ""};
+        "QVNUMERICDISP",         "denom \"\"",
+        "source \"\"",           "unit \"\"",
+        "position x=0 y=0",      "size x=200 y=50",
+        "showName false",        "showSource false",
+        "showUnit false",        "decimal 2",
+        "fixedDecimal false",    "font name=\"default\" size=16 color=$20000000",
+        "bckGndColor $00FFFFFF", "frameColor $00C0C0C0",
+        "framewidth 6",          ""};
     EXPECT_EQ(lines, expected);
 }
 

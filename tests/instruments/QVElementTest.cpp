@@ -14,9 +14,9 @@ namespace {
 class TProbe : public TQVElement
 {
 public:
-    using TQVElement::TQVElement;
     using TQVElement::SendCommand;
     using TQVElement::SendNumber;
+    using TQVElement::TQVElement;
     int Captions = 0;
     int Sources = 0;
     int Layouts = 0;
@@ -135,12 +135,12 @@ TEST_F(ElementTest, FrameIsDrawnInsideTheBounds)
     e.SetWidth(60);
     e.SetHeight(40);
     e.SetFrameWidth(5);
-    e.SetFrameColor(0x000000FF); // red
+    e.SetFrameColor(0x000000FF);  // red
     e.SetBckGndColor(0x00FF0000); // blue
     const QImage img = e.grab().toImage();
     ASSERT_EQ(img.size(), QSize(60, 40));
     const QColor red(255, 0, 0), blue(0, 0, 255);
-    EXPECT_EQ(img.pixelColor(0, 0), red);   // square corner
+    EXPECT_EQ(img.pixelColor(0, 0), red); // square corner
     EXPECT_EQ(img.pixelColor(59, 39), red);
     EXPECT_EQ(img.pixelColor(4, 20), red);  // last frame column
     EXPECT_EQ(img.pixelColor(5, 20), blue); // first background column
@@ -202,9 +202,8 @@ struct CompileCase
 
 TEST_F(ElementTest, CompileStateColours)
 {
-    const CompileCase cases[] = {{true, false, 0x00AFD2AE},
-                                 {false, true, 0x00C0C0C0},
-                                 {false, false, 0x00ADADD3}};
+    const CompileCase cases[] = {
+        {true, false, 0x00AFD2AE}, {false, true, 0x00C0C0C0}, {false, false, 0x00ADADD3}};
     for (const CompileCase &c : cases) {
         TProbe e(Env.Sheet);
         e.SetFrameColor(0x00123456);
@@ -285,7 +284,10 @@ TEST_F(ElementTest, ValueHandOverIsSafeAcrossThreads)
 
 // --- send convention and the activity marker ---
 
-QList<TAnimBar *> Bars(QWidget *host) { return host->findChildren<TAnimBar *>(); }
+QList<TAnimBar *> Bars(QWidget *host)
+{
+    return host->findChildren<TAnimBar *>();
+}
 
 struct SendCase
 {

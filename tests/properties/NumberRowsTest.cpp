@@ -17,16 +17,19 @@ struct IntCase
 
 TEST(IntFieldTest, AppliesDigitsOnlyAndReReads)
 {
-    const IntCase cases[] = {
-        {"12", 12, "12"},     {"007", 7, "7"},    {"12a", 3, "12a"}, {"-5", 3, "-5"},
-        {"", 3, ""},          {" 4", 3, " 4"},    {"9000", 9000, "9000"},
-        {"9001", 3, "3"}, // refused by the setter: the row shows what the object kept
-    };
+    const IntCase cases[] =
+        {
+            {"12", 12, "12"},       {"007", 7, "7"},  {"12a", 3, "12a"},
+            {"-5", 3, "-5"},        {"", 3, ""},      {" 4", 3, " 4"},
+            {"9000", 9000, "9000"}, {"9001", 3, "3"}, // refused by the setter: the row shows what
+                                                      // the object kept
+        };
     for (const IntCase &c : cases) {
         SCOPED_TRACE(c.typed);
         TPanelEnv env;
         TPropertyEditor::CreateListing();
-        auto *row = TEEEIntFeld::Add(QStringLiteral("Nachkommastellen"), TARGET_ACC(GetInt, SetInt));
+        auto *row =
+            TEEEIntFeld::Add(QStringLiteral("Nachkommastellen"), TARGET_ACC(GetInt, SetInt));
         TTarget t;
         t.Int = 3;
         TPropertyEditor::Show(TPropertyEditor::CurrentListing(), &t);
@@ -73,9 +76,9 @@ TEST(PairRowTest, IntegerPairAppliesOnlyTheEditedFieldAndDoesNotReRead)
 {
     TPanelEnv env;
     TPropertyEditor::CreateListing();
-    auto *row = TEEEIntPaar::Add(QStringLiteral("Position"), QStringLiteral("X ="),
-                                 QStringLiteral("Y ="), TARGET_ACC(GetInt, SetInt),
-                                 TARGET_ACC(GetInt2, SetInt2));
+    auto *row =
+        TEEEIntPaar::Add(QStringLiteral("Position"), QStringLiteral("X ="), QStringLiteral("Y ="),
+                         TARGET_ACC(GetInt, SetInt), TARGET_ACC(GetInt2, SetInt2));
     TTarget t;
     t.Int = 1;
     t.Int2 = 2;
@@ -95,9 +98,9 @@ TEST(PairRowTest, RealPairShowsTheOldValueAgainAfterABadEntry)
 {
     TPanelEnv env;
     TPropertyEditor::CreateListing();
-    auto *row = TEEERealPaar::Add(QStringLiteral("Skala"), QStringLiteral("Min"),
-                                  QStringLiteral("Max"), TARGET_ACC(GetReal, SetReal),
-                                  TARGET_ACC(GetReal2, SetReal2));
+    auto *row =
+        TEEERealPaar::Add(QStringLiteral("Skala"), QStringLiteral("Min"), QStringLiteral("Max"),
+                          TARGET_ACC(GetReal, SetReal), TARGET_ACC(GetReal2, SetReal2));
     TTarget t;
     t.Real2 = 7.5;
     TPropertyEditor::Show(TPropertyEditor::CurrentListing(), &t);

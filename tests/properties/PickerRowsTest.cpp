@@ -21,12 +21,18 @@ struct ColourText
 TEST(ColourParseTest, HexOrDecimal)
 {
     const ColourText cases[] = {
-        {"255", true, 0x000000FF},        {"$00FF8000", true, 0x00FF8000},
-        {"$ff", true, 0xFF},              {"$FFFFFFFF", true, 0xFFFFFFFF},
-        {"4294967295", true, 0xFFFFFFFF}, {"4294967296", false, 0},
-        {"$123456789", false, 0},         {"$", false, 0},
-        {"", false, 0},                   {"12a", false, 0},
-        {"-1", false, 0},                 {"$0G", false, 0},
+        {"255", true, 0x000000FF},
+        {"$00FF8000", true, 0x00FF8000},
+        {"$ff", true, 0xFF},
+        {"$FFFFFFFF", true, 0xFFFFFFFF},
+        {"4294967295", true, 0xFFFFFFFF},
+        {"4294967296", false, 0},
+        {"$123456789", false, 0},
+        {"$", false, 0},
+        {"", false, 0},
+        {"12a", false, 0},
+        {"-1", false, 0},
+        {"$0G", false, 0},
     };
     for (const ColourText &c : cases) {
         SCOPED_TRACE(c.text);
@@ -97,7 +103,8 @@ TEST_F(PickerTest, ColourTypedAsDecimalAppliesAndReadsBackAsHex)
 
 TEST_F(PickerTest, ColourDialogStartsFromTheColourAndAppliesOnlyWhenConfirmed)
 {
-    auto *row = TEEEFarbe::Add(QStringLiteral("Hintergrundfarbe"), TARGET_ACC(GetColour, SetColour));
+    auto *row =
+        TEEEFarbe::Add(QStringLiteral("Hintergrundfarbe"), TARGET_ACC(GetColour, SetColour));
     Target.Colour = 0x00F0F0F0;
     ShowTarget();
     row->Button->click(); // cancelled
@@ -188,8 +195,9 @@ TEST_F(PickerTest, SwitchChoiceAndTextRows)
                                     {QStringLiteral("Strecken"), QStringLiteral("Feste Breite"),
                                      QStringLiteral("Feste Höhe"), QStringLiteral("Originalgröße")},
                                     TARGET_ACC(GetChoice, SetChoice));
-    auto *text = TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
-                                          TARGET_ACC(GetText, SetText), TARGET_ACC(GetFlag, SetFlag));
+    auto *text =
+        TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
+                                 TARGET_ACC(GetText, SetText), TARGET_ACC(GetFlag, SetFlag));
     Target.Choice = 2;
     Target.Text = QStringLiteral("abc");
     ShowTarget();

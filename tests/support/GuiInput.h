@@ -22,7 +22,10 @@ inline void TypeText(QWidget *w, const QString &text)
     }
 }
 
-inline void PressEnter(QWidget *w) { PressKey(w, Qt::Key_Return, QStringLiteral("\r")); }
+inline void PressEnter(QWidget *w)
+{
+    PressKey(w, Qt::Key_Return, QStringLiteral("\r"));
+}
 
 // Selects all, deletes it, types the text and presses Enter.
 inline void Retype(QWidget *w, const QString &text)
