@@ -51,5 +51,8 @@ TValueSnapshot TFormulaBase::TakeValue() const
 {
     std::unique_lock lock = Terminal() ? std::unique_lock(Terminal()->DecodeLock)
                                        : std::unique_lock<std::mutex>();
-    return TValueSnapshot{Value, Text, ValueIsNumber};
+    // A deep copy: the drawing side never shares a text buffer that the decoding thread may
+    // release (the reference count lives in uninstrumented Qt, which the thread sanitiser
+    // cannot see).
+    return TValueSnapshot{Value, QString(Text.constData(), Text.size()), ValueIsNumber};
 }

@@ -1,0 +1,271 @@
+#include "uQVControls.h"
+
+#include "uQVColor.h"
+#include "uQVConvert.h"
+#include "uSendAnim.h"
+#include "uSheetList.h"
+#include "uTerminal.h"
+
+#include <QPainter>
+#include <mutex>
+
+namespace {
+TEditCompFactory g_editCompFactory;
+std::function<bool()> g_compileStateGate;
+bool g_compileStatesShown = false; // user-interface thread only
+
+std::unique_lock<std::mutex> LockDecode()
+{
+    return Terminal() ? std::unique_lock(Terminal()->DecodeLock) : std::unique_lock<std::mutex>();
+}
+} // namespace
+
+TQVElement::TQVElement(QWidget *owner) : QWidget(owner)
+{
+    TypeTag = QStringLiteral("TQVElement");
+    if (TSheet *sheet = CurrentSheet()) {
+        sheet->AddElement(this);
+        m_sheet = sheet;
+    }
+    setAutoFillBackground(false);
+    setGeometry(0, 0, 0, 0);
+    Value = 0;
+    IsSubElement = false;
+}
+
+TQVElement::~TQVElement()
+{
+    if (m_sheet)
+        m_sheet->RemoveElement(this);
+}
+
+TQVElement *TQVElement::CreateSubElement(TQVElement *instrument, int inputKind)
+{
+    auto *sub = new TQVElement(instrument);
+    sub->IsSubElement = true;
+    sub->TimerRefresh = false;
+    sub->InputKind = inputKind;
+    sub->setGeometry(0, 0, 0, 0);
+    sub->hide();
+    return sub;
+}
+
+void TQVElement::SetEditCompFactory(TEditCompFactory factory)
+{
+    g_editCompFactory = std::move(factory);
+}
+
+void TQVElement::CreateEditComp()
+{
+    if (g_editCompFactory)
+        EditComp = g_editCompFactory(this);
+}
+
+void TQVElement::SyncEditComp()
+{
+    if (!m_syncSuspended && EditComp)
+        EditComp->Sync();
+}
+
+void TQVElement::SetSyncSuspended(bool b)
+{
+    m_syncSuspended = b;
+    if (!b)
+        SyncEditComp();
+}
+
+void TQVElement::SetValueLocked(double v)
+{
+    auto lock = LockDecode();
+    SetValue(v);
+}
+
+void TQVElement::ShowCompileState()
+{
+    if (IsSubElement)
+        return;
+    if (CompiledOk)
+        m_penColor = CompiledOkColor;
+    else if (SourceEmpty)
+        m_penColor = SourceEmptyColor;
+    else
+        m_penColor = CompileErrorColor;
+    update();
+}
+
+void TQVElement::HideCompileState()
+{
+    if (IsSubElement)
+        return;
+    m_penColor = m_frameColor;
+    update();
+}
+
+void TQVElement::SetBckGndColor(uint32_t c)
+{
+    m_bckGndColor = c;
+    update();
+    SyncEditComp();
+}
+
+void TQVElement::SetDenom(const QString &s)
+{
+    m_denom = s.left(MaxDenomLength);
+    UpdateCaption();
+    SyncEditComp();
+}
+
+void TQVElement::SetSource(const QString &s)
+{
+    Source = s.left(MaxSourceLength);
+    SourceChanged();
+    SyncEditComp();
+}
+
+void TQVElement::GeometrySet()
+{
+    SyncEditComp();
+    if (EditComp)
+        EditComp->GeometryChanged();
+}
+
+void TQVElement::SetLeft(int v)
+{
+    if (v > MaxGeometry)
+        return;
+    move(v, y());
+    GeometrySet();
+}
+
+void TQVElement::SetTop(int v)
+{
+    if (v > MaxGeometry)
+        return;
+    move(x(), v);
+    GeometrySet();
+}
+
+void TQVElement::SetWidth(int v)
+{
+    if (v > MaxGeometry)
+        return;
+    resize(v, height());
+    // A hidden widget gets its resize event only when shown; lay out now.
+    Relayout();
+    GeometrySet();
+}
+
+void TQVElement::SetHeight(int v)
+{
+    if (v > MaxGeometry)
+        return;
+    resize(width(), v);
+    Relayout();
+    GeometrySet();
+}
+
+void TQVElement::SetFrameColor(uint32_t c)
+{
+    m_frameColor = c;
+    m_penColor = c;
+    update();
+    SyncEditComp();
+}
+
+void TQVElement::SetFrameWidth(int w)
+{
+    m_frameWidth = w;
+    update();
+    Relayout();
+    SyncEditComp();
+}
+
+void TQVElement::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, ToQColor(m_bckGndColor));
+    const int w = std::max(0, m_frameWidth);
+    if (w == 0 || r.isEmpty())
+        return;
+    // The line lies inside the bounds with square corners: four bands of width w.
+    const QColor pen = ToQColor(m_penColor);
+    const int W = r.width();
+    const int H = r.height();
+    p.fillRect(0, 0, W, std::min(w, H), pen);
+    p.fillRect(0, std::max(0, H - w), W, std::min(w, H), pen);
+    p.fillRect(0, 0, std::min(w, W), H, pen);
+    p.fillRect(std::max(0, W - w), 0, std::min(w, W), H, pen);
+}
+
+void TQVElement::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+TActivity TQVElement::SendCommand(const TFormulaBase &out, QChar type,
+                                  const std::optional<QString> &payload)
+{
+    TActivity state;
+    TTerminal *term = Terminal();
+    if (!term || !term->Connected)
+        state = TActivity::NotSent;
+    else if (!out.CompiledOk || !payload)
+        state = TActivity::Refused;
+    else {
+        const QString command = u'#' + QString::number(out.OutChannel) + type + *payload + u';';
+        state = term->Send(out.OutChannel, command) ? TActivity::Sent : TActivity::NotSent;
+    }
+    new TAnim(this, int(state));
+    return state;
+}
+
+TActivity TQVElement::SendNumber(const TFormulaBase &out, double v)
+{
+    QString text;
+    const bool ok = FloatToTextCheck(v, text);
+    return SendCommand(out, u'F', ok ? std::optional<QString>(text) : std::nullopt);
+}
+
+void SetCompileStateGate(std::function<bool()> gate)
+{
+    g_compileStateGate = std::move(gate);
+}
+
+bool CompileStatesShown()
+{
+    return g_compileStatesShown;
+}
+
+void ShowAllCompileStates()
+{
+    if (!g_compileStateGate || !g_compileStateGate())
+        return;
+    if (Terminal() && Terminal()->Connected)
+        return;
+    TSheetList *list = SheetList();
+    if (!list)
+        return;
+    g_compileStatesShown = true;
+    list->ForEachQVElement([](TQVElement *e) {
+        e->ShowCompileState();
+        if (!e->IsSubElement && e->HideInRun)
+            e->setVisible(true);
+    });
+}
+
+void HideAllCompileStates()
+{
+    if (!g_compileStatesShown)
+        return;
+    g_compileStatesShown = false;
+    TSheetList *list = SheetList();
+    if (!list)
+        return;
+    list->ForEachQVElement([](TQVElement *e) {
+        e->HideCompileState();
+        if (!e->IsSubElement && e->HideInRun)
+            e->setVisible(false);
+    });
+}

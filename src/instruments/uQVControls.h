@@ -1,0 +1,135 @@
+#pragma once
+// TQVElement: the base of every instrument on a sheet. A widget with a frame, a name and a
+// formula, the shared accessors that property rows and project entries bind to, the virtual
+// operations through which the rest of the program drives any instrument, and the send
+// convention of output instruments.
+#include "uFormulaBase.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TEEListing;
+class TFLSet;
+class TSheet;
+class TQVElement;
+
+constexpr int MaxDenomLength = 32;
+constexpr int MaxSourceLength = 255;
+constexpr int MaxGeometry = 9000; // larger positions and sizes are ignored
+
+constexpr uint32_t CompiledOkColor = 0x00AFD2AE;   // light green
+constexpr uint32_t SourceEmptyColor = 0x00C0C0C0;  // silver
+constexpr uint32_t CompileErrorColor = 0x00ADADD3; // light red
+
+// Outcome of a send, shown by the activity marker.
+enum class TActivity : int { Sent = 1, NotSent = 2, Refused = 3 };
+
+// An instrument's edit-mode handle. Edit mode installs the factory; without one, instruments
+// have no handle.
+class TEditComp
+{
+public:
+    virtual ~TEditComp() = default;
+    // Re-align with the instrument's bounds.
+    virtual void Sync() = 0;
+    // Position or size changed: redraw the selection marks.
+    virtual void GeometryChanged() {}
+};
+using TEditCompFactory = std::function<std::unique_ptr<TEditComp>(TQVElement *)>;
+
+class TQVElement : public QWidget, public TFormulaBase
+{
+    Q_OBJECT
+public:
+    // owner is the sheet (or, for a sub-element, the instrument); the element joins the current
+    // sheet's element list.
+    explicit TQVElement(QWidget *owner);
+    ~TQVElement() override;
+
+    // A hidden element carrying a second formula of its instrument (for example an output
+    // line); owned by the instrument and freed with it.
+    static TQVElement *CreateSubElement(TQVElement *instrument, int inputKind);
+
+    TFLSet *QVFileLoadSet = nullptr;
+    std::unique_ptr<TEditComp> EditComp;
+
+    // --- virtual operations (SetValue, SetText, UpdateDisplay, ResetValue, StreamStart,
+    // StreamStop and SetInitValue come from TFormulaBase) ---
+    virtual void UpdateCaption() {}
+    virtual void SourceChanged() {}
+    virtual void Relayout() {}
+    // A new instrument of the same class with the same settings, on the current sheet.
+    virtual TQVElement *Duplicate() { return nullptr; }
+    virtual TEEListing *GetListing() const { return nullptr; }
+    virtual void ShowCompileState();
+    virtual void HideCompileState();
+    virtual uint32_t GetBckGndColor() const { return m_bckGndColor; }
+    virtual void SetBckGndColor(uint32_t c);
+
+    // --- shared accessors ---
+    QString Denom() const { return m_denom; }
+    void SetDenom(const QString &s);
+    QString GetSource() const { return Source; }
+    void SetSource(const QString &s);
+    int Left() const { return x(); }
+    void SetLeft(int v);
+    int Top() const { return y(); }
+    void SetTop(int v);
+    int Width() const { return width(); }
+    void SetWidth(int v);
+    int Height() const { return height(); }
+    void SetHeight(int v);
+    uint32_t FrameColor() const { return m_frameColor; }
+    void SetFrameColor(uint32_t c);
+    int FrameWidth() const { return m_frameWidth; }
+    void SetFrameWidth(int w);
+    double GetInitValue() const { return InitValue; }
+
+    // The colour the frame line is drawn in now (FrameColor or a compile-state colour).
+    uint32_t FramePenColor() const { return m_penColor; }
+
+    void SyncEditComp();
+    void SetSyncSuspended(bool b);
+    bool SyncSuspended() const { return m_syncSuspended; }
+
+    // The sheet whose list holds this element (null once the sheet is going away).
+    TSheet *Sheet() const { return m_sheet; }
+    void DetachFromSheet() { m_sheet = nullptr; }
+
+    static void SetEditCompFactory(TEditCompFactory factory);
+
+protected:
+    void CreateEditComp();
+    // SetValue from the user-interface thread, under the decode lock.
+    void SetValueLocked(double v);
+    // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel
+    // and starts the activity marker on this instrument. A missing payload is refused.
+    TActivity SendCommand(const TFormulaBase &out, QChar type,
+                          const std::optional<QString> &payload);
+    TActivity SendNumber(const TFormulaBase &out, double v);
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void GeometrySet();
+
+    QString m_denom;
+    int m_frameWidth = 6;
+    uint32_t m_frameColor = 0x00C0C0C0;
+    uint32_t m_penColor = 0x00C0C0C0;
+    uint32_t m_bckGndColor = 0x00FFFFFF;
+    bool m_syncSuspended = false;
+    TSheet *m_sheet = nullptr;
+};
+
+// Whether compile states may be shown: the main window answers with its "Kompilierstatus"
+// check box and edit mode. Without a gate, compile states are never shown.
+void SetCompileStateGate(std::function<bool()> gate);
+void ShowAllCompileStates();
+void HideAllCompileStates();
+bool CompileStatesShown();

@@ -1,0 +1,288 @@
+#include "uQVNumericOut.h"
+
+#include "uEENumberRows.h"
+#include "uEEPickerRows.h"
+#include "uEERows.h"
+#include "uFLBind.h"
+#include "uFileLoader.h"
+#include "uQVConvert.h"
+#include "uQVNumericDisp.h"
+#include "uQuelviResources.h"
+#include "uSheetList.h"
+
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QPixmap>
+
+namespace {
+constexpr uint32_t GlyphTransparent = 0x00DDDDDD;
+
+TFontValue SmallFont()
+{
+    TFontValue f;
+    f.Size = 9;
+    return f;
+}
+} // namespace
+
+TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVElement(owner)
+{
+    TypeTag = QStringLiteral("TQVNumericOut");
+    InputKind = 3;
+    QVFileLoadSet = s_section;
+    resize(200, 40);
+    SetBckGndColor(0x00F0F0F0);
+    m_intOnly = false;
+    const TFontValue font = SmallFont();
+
+    InputEdit = new QLineEdit(QStringLiteral("0"), this);
+    InputEdit->setGeometry(8, 8, width() - 16, height() - 16);
+    InputEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    InputEdit->installEventFilter(this);
+    ApplyFontValue(InputEdit, font);
+
+    UnitLabel = new QLabel(this);
+    UnitLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    ApplyFontValue(UnitLabel, font);
+    NameLabel = new QLabel(this);
+    NameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ApplyFontValue(NameLabel, font);
+
+    InitQuelviResources();
+    ButtonImage = QImage(100, 100, QImage::Format_RGB32);
+    ButtonImage.fill(ToQColor(GlyphTransparent));
+    const QImage art(QStringLiteral(":/pictures/ausgang4.png"));
+    if (!art.isNull())
+        ButtonImage = art.convertToFormat(QImage::Format_RGB32).scaled(100, 100);
+
+    SendButton = new QToolButton(this);
+    SendButton->setGeometry(8, 8, width() - 16, height() - 16);
+    SendButton->setFocusPolicy(Qt::NoFocus);
+    connect(SendButton, &QToolButton::clicked, this, [this] { Send(); });
+
+    Relayout();
+    CreateEditComp();
+    Value = 0;
+    ValueIsNumber = true;
+}
+
+TQVNumericOut *TQVNumericOut::CreateNew()
+{
+    TSheet *sheet = CurrentSheet();
+    if (!sheet)
+        return nullptr;
+    auto *e = new TQVNumericOut(sheet);
+    e->show();
+    return e;
+}
+
+void TQVNumericOut::ResetValue()
+{
+    SetValueLocked(0);
+    UpdateDisplay();
+}
+
+void TQVNumericOut::UpdateCaption()
+{
+    NameLabel->setText(CaptionText(*this, m_showName, m_showSource));
+    if (m_showUnit) {
+        m_unitWidth = TextWidthOf(m_unitText, UnitLabel->font());
+        UnitLabel->setText(m_unitText);
+    } else {
+        m_unitWidth = 0;
+        UnitLabel->setText(QString());
+    }
+    Relayout();
+}
+
+void TQVNumericOut::Relayout()
+{
+    const int w = FrameWidth();
+    const int W = width(), H = height();
+    const int b = TextWidthOf(NameLabel->text(), NameLabel->font());
+    NameLabel->setGeometry(w + 3, w + 3, b, H - 2 * w - 3);
+
+    const int side = std::max(0, H - 2 * w);
+    SendButton->setGeometry(W - w - side, w, side, side);
+
+    UnitLabel->setGeometry(W - w - 3 - m_unitWidth - side, w + 3, m_unitWidth, H - 2 * w - 3);
+
+    const int editLeft = b > 0 ? NameLabel->geometry().right() + 1 + 5 : w;
+    const int editWidth = m_unitWidth > 0 ? UnitLabel->x() - editLeft - 5 : W - w - side - editLeft;
+    InputEdit->setGeometry(editLeft, w, std::max(0, editWidth), H - 2 * w);
+
+    const int d = side - 4;
+    if (d <= 0) {
+        ButtonGlyph = QImage();
+        SendButton->setIcon(QIcon());
+        return;
+    }
+    ButtonGlyph = QImage(d, d, QImage::Format_RGB32);
+    ResampleBitmap(ButtonImage, ButtonGlyph);
+    QPixmap glyph = QPixmap::fromImage(ButtonGlyph);
+    glyph.setMask(QBitmap::fromImage(
+        ButtonGlyph.createMaskFromColor(ToQColor(GlyphTransparent).rgb(), Qt::MaskInColor)));
+    SendButton->setIcon(QIcon(glyph));
+    SendButton->setIconSize(QSize(d, d));
+}
+
+bool TQVNumericOut::Admits(QChar c) const
+{
+    if ((c >= u'0' && c <= u'9') || c == u'-' || c == u'\b')
+        return true;
+    return !m_intOnly && (c == u',' || c == u'.' || c == u'E' || c == u'e');
+}
+
+bool TQVNumericOut::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != InputEdit || event->type() != QEvent::KeyPress)
+        return TQVElement::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        Send();
+        return true; // no line break in the box
+    }
+    const QString text = key->text();
+    // Keys without a character (arrows, Delete) and control chords (paste) pass: pasted text
+    // is checked when sent.
+    if (text.isEmpty() || text.at(0) < u' ' || text.at(0) == QChar(0x7F))
+        return false;
+    for (QChar c : text)
+        if (!Admits(c))
+            return true;
+    return false;
+}
+
+TActivity TQVNumericOut::Send()
+{
+    const QString typed = InputEdit->text();
+    double v = 0;
+    const bool valid = StrToFloatCheck(typed, v);
+    // The text goes out exactly as typed, separator included.
+    return SendCommand(*this, u'F', valid ? std::optional<QString>(typed) : std::nullopt);
+}
+
+void TQVNumericOut::SetUnitText(const QString &s)
+{
+    m_unitText = s.left(MaxUnitLength);
+    UpdateCaption();
+    SyncEditComp();
+}
+
+void TQVNumericOut::SetShowName(bool b)
+{
+    m_showName = b;
+    UpdateCaption();
+    SyncEditComp();
+}
+
+void TQVNumericOut::SetShowSource(bool b)
+{
+    m_showSource = b;
+    UpdateCaption();
+    SyncEditComp();
+}
+
+void TQVNumericOut::SetShowUnit(bool b)
+{
+    m_showUnit = b;
+    UpdateCaption();
+    SyncEditComp();
+}
+
+TFontValue TQVNumericOut::Font() const
+{
+    return FromQFont(InputEdit->font(), m_fontColor);
+}
+
+void TQVNumericOut::SetFont(const TFontValue &f)
+{
+    m_fontColor = f.Color;
+    ApplyFontValue(InputEdit, f);
+    ApplyFontValue(UnitLabel, f);
+    ApplyFontValue(NameLabel, f);
+    UpdateCaption();
+    Relayout();
+    SyncEditComp();
+}
+
+void TQVNumericOut::EEInit()
+{
+    using C = TQVNumericOut;
+    s_listing = TPropertyEditor::CreateListing();
+    if (!s_listing)
+        return;
+    TEEETitel::Add(QStringLiteral("Numerische Ausgabe"));
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
+                             EEBind<C>(&C::Denom, &C::SetDenom),
+                             EEBind<C>(&C::ShowName, &C::SetShowName));
+    TEEEAusgangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
+                             EEBind<C>(&C::ShowSource, &C::SetShowSource));
+    TEEEZeichenUAuswahl::Add(QStringLiteral("Einheit"), QStringLiteral("Zeigen"),
+                             EEBind<C>(&C::UnitText, &C::SetUnitText),
+                             EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
+    TEEELinie::Add();
+    TEEEIntPaar::Add(QStringLiteral("Position"), QStringLiteral("X ="), QStringLiteral("Y ="),
+                     EEBind<C>(&C::Left, &C::SetLeft), EEBind<C>(&C::Top, &C::SetTop));
+    TEEEIntPaar::Add(QStringLiteral("Abmaße"), QStringLiteral("Breite"), QStringLiteral("Höhe"),
+                     EEBind<C>(&C::Width, &C::SetWidth), EEBind<C>(&C::Height, &C::SetHeight));
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(QStringLiteral("Nur Ganzzahlen"), QString(),
+                         EEBind<C>(&C::IntOnly, &C::SetIntOnly));
+    TEEELinie::Add();
+    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
+    TEEEFarbe::Add(QStringLiteral("Hintergrundfarbe"),
+                   EEBind<C>(&C::GetBckGndColor, &C::SetBckGndColor));
+    TEEEFarbe::Add(QStringLiteral("Rahmenfarbe"), EEBind<C>(&C::FrameColor, &C::SetFrameColor));
+    TEEEIntFeld::Add(QStringLiteral("Rahmenbreite"), EEBind<C>(&C::FrameWidth, &C::SetFrameWidth));
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(
+        100, QStringLiteral("Zur Ausgabe von Zahlenwerten an den angegebenen Kanal. Die "
+                            "Formatierung erfolgt als Zahlenwert (F). Bsp: Ausgang \"#5\" führt "
+                            "mit Eingabe von 12,3 zum Befehl \"#5F12,3;\""));
+    TEEELinie::Add();
+    TPropertyEditor::ArrangeRows();
+}
+
+TQVElement *TQVNumericOut::Duplicate()
+{
+    auto *copy = CreateNew();
+    if (!copy || !s_section || !FileLoad())
+        return copy;
+    FileLoad()->ValueCopy(*s_section, TFLItem::Of<TQVElement>(copy), TFLItem::Of<TQVElement>(this));
+    copy->SetLeft(0);
+    copy->SetTop(0);
+    copy->SyncEditComp();
+    return copy;
+}
+
+void TQVNumericOut::FLInit(TFileLoad &loader)
+{
+    using C = TQVNumericOut;
+    s_section = loader.AddSet(QStringLiteral("QVNUMERICOUT"),
+                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
+    TFLBinder<TQVElement> b(s_section);
+    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
+    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
+    b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
+    b.IntXY(QStringLiteral("position"), &C::Left, &C::SetLeft, &C::Top, &C::SetTop);
+    b.IntXY(QStringLiteral("size"), &C::Width, &C::SetWidth, &C::Height, &C::SetHeight);
+    b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
+    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
+    b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
+    b.Bool(QStringLiteral("intOnly"), &C::IntOnly, &C::SetIntOnly);
+    b.Font(
+        QStringLiteral("font"),
+        [](TQVElement *e) {
+            auto *c = dynamic_cast<C *>(e);
+            return c ? ToFLFont(c->Font()) : TFLFont{};
+        },
+        [](TQVElement *e, const TFLFont &f) {
+            if (auto *c = dynamic_cast<C *>(e))
+                c->SetFont(FromFLFont(f));
+        });
+    b.Color(QStringLiteral("bckGndColor"), &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color(QStringLiteral("frameColor"), &C::FrameColor, &C::SetFrameColor);
+    b.Integer(QStringLiteral("framewidth"), &C::FrameWidth, &C::SetFrameWidth);
+}
