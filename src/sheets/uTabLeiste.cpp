@@ -84,6 +84,11 @@ int TTabLeiste::IndexOf(const TTab *tab) const
     return it == m_tabs.end() ? -1 : int(it - m_tabs.begin());
 }
 
+int TTabLeiste::MenuTab() const
+{
+    return IndexOf(m_menuTab.data());
+}
+
 void TTabLeiste::SetStripColour(uint32_t colour)
 {
     if (colour == m_stripColour)

@@ -58,7 +58,7 @@ public:
 
     QMenu *Menu() const { return m_menu; }
     // Index of the tab the menu was last opened on, -1 if none or gone.
-    int MenuTab() const { return IndexOf(m_menuTab); }
+    int MenuTab() const;
     QLineEdit *RenameEdit() const { return m_renameEdit; }
     TTabArrow *LeftArrow() const { return m_leftArrow; }
     TTabArrow *RightArrow() const { return m_rightArrow; }
