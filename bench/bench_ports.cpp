@@ -2,9 +2,11 @@
 // port's receive thread, the framing and Decode, to what Decode delivers. Frames carry their
 // send time, so the receiving side measures each frame's latency.
 //
-// Delivery is observed at the console sink (channel 0), which Decode feeds under DecodeLock
-// exactly where it hands a number to a dependent's SetValue.
+// Delivery is observed at a dependent element with the formula "#5": its SetValue runs under
+// DecodeLock with the value computed from the frame.
 #include "uComPort.h"
+#include "uDependencies.h"
+#include "uFormulaBase.h"
 #include "uTerminal.h"
 #include "uUDPPort.h"
 #include "uUdpSocket.h"
@@ -31,16 +33,16 @@ qint64 NowNs()
         .count();
 }
 
-QByteArray TimedFrame() { return "#0S" + QByteArray::number(NowNs()) + ";"; }
+// Nanosecond stamps stay below 2^53 for months of uptime, so they pass a double exactly.
+QByteArray TimedFrame() { return "#5F" + QByteArray::number(NowNs()) + ";"; }
 
-// Records the latency of every frame Decode hands to the console.
-class TLatencySink : public TConsoleSink
+// Records the latency of every value the recalculation hands over.
+class TLatencySink : public TFormulaBase
 {
 public:
-    bool ConsoleActive() const override { return true; }
-    void ConsoleWrite(const QString &text) override
+    void SetValue(double v) override
     {
-        const qint64 sent = text.toLongLong();
+        const qint64 sent = qint64(v);
         if (Record.load(std::memory_order_relaxed))
             Latencies.push_back(NowNs() - sent); // under DecodeLock
         Count.fetch_add(1, std::memory_order_release);
@@ -54,12 +56,16 @@ struct TRig
 {
     TRig()
     {
-        Term.SetConsole(&Sink);
         SetTerminal(&Term);
+        Sink.Source = QStringLiteral("#5");
+        Elements.Sheets = {{&Sink}};
+        SetElementSource(&Elements);
+        CompileAll();
     }
     ~TRig()
     {
         TQVPort::DeleteAll();
+        SetElementSource(nullptr);
         SetTerminal(nullptr);
     }
     void WaitCount(long n)
@@ -90,6 +96,7 @@ struct TRig
     }
     TTerminal Term;
     TLatencySink Sink;
+    TElementLists Elements;
 };
 
 constexpr int Batch = 10000;
