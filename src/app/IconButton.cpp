@@ -62,8 +62,7 @@ void TIconButton::RebuildPicture()
         return;
     }
     // Nearest-neighbour stretching keeps the transparent colour exact at the edges.
-    const QImage scaled =
-        m_picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage scaled = m_picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_pictureBitmap = KeyedPicture(scaled, m_alpha);
 }
 
@@ -113,6 +112,7 @@ void TIconButton::mouseReleaseEvent(QMouseEvent *event)
     const bool wasPressed = m_pressed;
     m_pressed = false;
     update();
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
         emit Clicked();
 }

@@ -40,19 +40,18 @@ void TRibbonButton::SetCaption(const QString &caption)
     Invalidate();
 }
 
-#define QV_RIBBON_SETTER(Name, member)                                                             \
-    void TRibbonButton::Set##Name(int v)                                                           \
-    {                                                                                              \
-        if (v == member)                                                                           \
-            return;                                                                                \
-        member = v;                                                                                \
-        Invalidate();                                                                              \
-    }
-QV_RIBBON_SETTER(TextLeft, m_textLeft)
-QV_RIBBON_SETTER(TextTop, m_textTop)
-QV_RIBBON_SETTER(PicLeft, m_picLeft)
-QV_RIBBON_SETTER(PicTop, m_picTop)
-#undef QV_RIBBON_SETTER
+void TRibbonButton::SetLayoutValue(int &member, int v)
+{
+    if (v == member)
+        return;
+    member = v;
+    Invalidate();
+}
+
+void TRibbonButton::SetTextLeft(int v) { SetLayoutValue(m_textLeft, v); }
+void TRibbonButton::SetTextTop(int v) { SetLayoutValue(m_textTop, v); }
+void TRibbonButton::SetPicLeft(int v) { SetLayoutValue(m_picLeft, v); }
+void TRibbonButton::SetPicTop(int v) { SetLayoutValue(m_picTop, v); }
 
 void TRibbonButton::SetAlignHorz(bool v)
 {

@@ -69,6 +69,7 @@ protected:
 
 private:
     void SetColours(const ColourSet &set);
+    void SetLayoutValue(int &member, int v);
     void RebuildPicture();
     void Invalidate();
     void PaintFace();

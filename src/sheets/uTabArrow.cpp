@@ -42,9 +42,11 @@ void TTabArrow::paintEvent(QPaintEvent *)
     const int s = 4;
     QPolygon tri;
     if (m_direction == Direction::Left)
-        tri << QPoint(cx - s / 2, cy) << QPoint(cx + s / 2 + 1, cy - s) << QPoint(cx + s / 2 + 1, cy + s);
+        tri << QPoint(cx - s / 2, cy) << QPoint(cx + s / 2 + 1, cy - s)
+            << QPoint(cx + s / 2 + 1, cy + s);
     else
-        tri << QPoint(cx + s / 2, cy) << QPoint(cx - s / 2 - 1, cy - s) << QPoint(cx - s / 2 - 1, cy + s);
+        tri << QPoint(cx + s / 2, cy) << QPoint(cx - s / 2 - 1, cy - s)
+            << QPoint(cx - s / 2 - 1, cy + s);
     const QColor c = ctlcolor::ToQColor(m_usable ? ArrowActive : ArrowInactive);
     p.setPen(c);
     p.setBrush(c);

@@ -118,8 +118,8 @@ int TTabLeiste::TabWidth(int i) const
         return 0;
     QFont bold = font();
     bold.setBold(true);
-    const int w = QFontMetrics(bold).horizontalAdvance(m_tabs[size_t(i)]->Caption()) +
-                  m_halfHeight + 6;
+    const int w =
+        QFontMetrics(bold).horizontalAdvance(m_tabs[size_t(i)]->Caption()) + m_halfHeight + 6;
     return std::clamp(w, MinTabWidth, MaxTabWidth);
 }
 

@@ -1,5 +1,5 @@
-#include "ControlEvents.h"
 #include "IconButton.h"
+#include "ControlEvents.h"
 #include "uControlColor.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +52,21 @@ TEST_P(IconButtonTintTest, TintAndBevelFollowPointerAndButton)
     const TintCase &c = GetParam();
     for (Ev e : c.events) {
         switch (e) {
-        case Ev::Enter: Enter(button); break;
-        case Ev::Leave: Leave(button); break;
-        case Ev::Press: Press(button, QPoint(5, 5)); break;
-        case Ev::ReleaseIn: Release(button, QPoint(6, 6)); break;
-        case Ev::ReleaseOut: Release(button, QPoint(60, 6)); break;
+        case Ev::Enter:
+            Enter(button);
+            break;
+        case Ev::Leave:
+            Leave(button);
+            break;
+        case Ev::Press:
+            Press(button, QPoint(5, 5));
+            break;
+        case Ev::ReleaseIn:
+            Release(button, QPoint(6, 6));
+            break;
+        case Ev::ReleaseOut:
+            Release(button, QPoint(60, 6));
+            break;
         }
     }
     EXPECT_EQ(button->CurrentColor(), c.colour);
@@ -73,18 +83,20 @@ TEST_P(IconButtonTintTest, TintAndBevelFollowPointerAndButton)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IconButtonTintTest,
-    ::testing::Values(TintCase{"Untouched", {}, Base, false, 0},
-                      TintCase{"Hover", {Ev::Enter}, Hover, false, 0},
-                      TintCase{"HoverLeave", {Ev::Enter, Ev::Leave}, Base, false, 0},
-                      TintCase{"Pressed", {Ev::Enter, Ev::Press}, Down, true, 0},
-                      TintCase{"Released", {Ev::Enter, Ev::Press, Ev::ReleaseIn}, Hover, false, 1},
-                      TintCase{"ReleasedAndLeft",
-                               {Ev::Enter, Ev::Press, Ev::ReleaseIn, Ev::Leave}, Base, false, 1},
-                      TintCase{"ReleasedOutside", {Ev::Enter, Ev::Press, Ev::ReleaseOut}, Hover,
-                               false, 0},
-                      // A leave while pressed must not leave a tint behind.
-                      TintCase{"LeaveWhilePressed",
-                               {Ev::Enter, Ev::Press, Ev::Leave, Ev::ReleaseOut}, Base, false, 0}),
+    ::testing::Values(
+        TintCase{"Untouched", {}, Base, false, 0}, TintCase{"Hover", {Ev::Enter}, Hover, false, 0},
+        TintCase{"HoverLeave", {Ev::Enter, Ev::Leave}, Base, false, 0},
+        TintCase{"Pressed", {Ev::Enter, Ev::Press}, Down, true, 0},
+        TintCase{"Released", {Ev::Enter, Ev::Press, Ev::ReleaseIn}, Hover, false, 1},
+        TintCase{
+            "ReleasedAndLeft", {Ev::Enter, Ev::Press, Ev::ReleaseIn, Ev::Leave}, Base, false, 1},
+        TintCase{"ReleasedOutside", {Ev::Enter, Ev::Press, Ev::ReleaseOut}, Hover, false, 0},
+        // A leave while pressed must not leave a tint behind.
+        TintCase{"LeaveWhilePressed",
+                 {Ev::Enter, Ev::Press, Ev::Leave, Ev::ReleaseOut},
+                 Base,
+                 false,
+                 0}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(IconButtonTest, OwnColourReturnsAfterTheTint)

@@ -1,6 +1,6 @@
+#include "uRibbonButton.h"
 #include "ControlEvents.h"
 #include "uControlColor.h"
-#include "uRibbonButton.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,12 +21,11 @@ TEST(ControlColour, BlendMixesPerChannelAndTruncates)
         uint32_t want;
     };
     const Case cases[] = {
-        {0x0000FF, 0x000000, 0.5, 0x00007F},   // 127.5 truncated
-        {0xEEEEEE, 0xE2E2E2, 0.9, 0xECECEC},   // 236.8
-        {0x112233, 0x332211, 1.0, 0x112233},
-        {0x112233, 0x332211, 0.0, 0x332211},
-        {0x112233, 0x332211, 7.0, 0x112233},   // clamped
-        {0x112233, 0x332211, -2.0, 0x332211},  // clamped
+        {0x0000FF, 0x000000, 0.5, 0x00007F}, // 127.5 truncated
+        {0xEEEEEE, 0xE2E2E2, 0.9, 0xECECEC}, // 236.8
+        {0x112233, 0x332211, 1.0, 0x112233},     {0x112233, 0x332211, 0.0, 0x332211},
+        {0x112233, 0x332211, 7.0, 0x112233},     // clamped
+        {0x112233, 0x332211, -2.0, 0x332211},    // clamped
         {0xFF0000FF, 0x00000000, 1.0, 0x0000FF}, // flag byte dropped
     };
     for (const Case &c : cases)
@@ -74,7 +73,8 @@ struct StateCase
     int clicks;
 };
 
-class RibbonButtonStateTest : public RibbonButtonTest, public ::testing::WithParamInterface<StateCase>
+class RibbonButtonStateTest : public RibbonButtonTest,
+                              public ::testing::WithParamInterface<StateCase>
 {
 };
 
@@ -83,11 +83,21 @@ TEST_P(RibbonButtonStateTest, ColoursFollowPointerAndButton)
     const StateCase &c = GetParam();
     for (Ev e : c.events) {
         switch (e) {
-        case Ev::Enter: Enter(button, QPoint(10, 10)); break;
-        case Ev::Leave: Leave(button); break;
-        case Ev::Press: Press(button, QPoint(10, 10)); break;
-        case Ev::ReleaseIn: Release(button, QPoint(20, 20)); break;
-        case Ev::ReleaseOut: Release(button, QPoint(150, 20)); break;
+        case Ev::Enter:
+            Enter(button, QPoint(10, 10));
+            break;
+        case Ev::Leave:
+            Leave(button);
+            break;
+        case Ev::Press:
+            Press(button, QPoint(10, 10));
+            break;
+        case Ev::ReleaseIn:
+            Release(button, QPoint(20, 20));
+            break;
+        case Ev::ReleaseOut:
+            Release(button, QPoint(150, 20));
+            break;
         }
     }
     EXPECT_EQ(button->Colours(), c.want);
@@ -113,12 +123,20 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"Press", {Ev::Enter, Ev::Press}, P, true, true, 0},
         StateCase{"ReleaseOver", {Ev::Enter, Ev::Press, Ev::ReleaseIn}, H, false, true, 1},
         StateCase{"ReleaseOutside", {Ev::Enter, Ev::Press, Ev::ReleaseOut}, N, false, false, 0},
-        StateCase{"LeaveThenReleaseOutside", {Ev::Enter, Ev::Press, Ev::Leave, Ev::ReleaseOut}, N,
-                  false, false, 0},
-        StateCase{"ReenterWhilePressed", {Ev::Enter, Ev::Press, Ev::Leave, Ev::Enter}, P, true,
-                  true, 0},
+        StateCase{"LeaveThenReleaseOutside",
+                  {Ev::Enter, Ev::Press, Ev::Leave, Ev::ReleaseOut},
+                  N,
+                  false,
+                  false,
+                  0},
+        StateCase{
+            "ReenterWhilePressed", {Ev::Enter, Ev::Press, Ev::Leave, Ev::Enter}, P, true, true, 0},
         StateCase{"ReleaseOutsideThenLeave",
-                  {Ev::Enter, Ev::Press, Ev::ReleaseOut, Ev::Leave}, N, false, false, 0}),
+                  {Ev::Enter, Ev::Press, Ev::ReleaseOut, Ev::Leave},
+                  N,
+                  false,
+                  false,
+                  0}),
     [](const auto &info) { return info.param.name; });
 
 // Rows of the face, derived by hand from the gradient rule for a 50-pixel face: the tenths
@@ -134,9 +152,8 @@ TEST_F(RibbonButtonTest, GradientStepsFromTopToBottomColour)
         int y;
         double f;
     };
-    const Row rows[] = {{1, 1.0},  {2, 0.9},  {3, 0.9},  {4, 0.8},  {12, 0.8},
-                        {13, 0.7}, {16, 0.7}, {17, 0.6}, {22, 0.5}, {43, 0.1},
-                        {44, 0.0}, {48, 0.0}};
+    const Row rows[] = {{1, 1.0},  {2, 0.9},  {3, 0.9},  {4, 0.8},  {12, 0.8}, {13, 0.7},
+                        {16, 0.7}, {17, 0.6}, {22, 0.5}, {43, 0.1}, {44, 0.0}, {48, 0.0}};
     for (const Row &r : rows) {
         EXPECT_EQ(PixelAt(face, 1, r.y), Blend(t, b, r.f)) << "row " << r.y;
         EXPECT_EQ(PixelAt(face, 98, r.y), Blend(t, b, r.f)) << "row " << r.y;

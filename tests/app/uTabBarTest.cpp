@@ -1,5 +1,5 @@
-#include "ControlEvents.h"
 #include "uTabBar.h"
+#include "ControlEvents.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,8 +29,8 @@ protected:
         for (int i = 0; i < bar->Count(); ++i) {
             const int x = 2 + i * 101;
             EXPECT_EQ(bar->TabX(i), x);
-            const QRect want = i == bar->SelectedIndex() ? QRect(x - 2, 0, 104, 30)
-                                                          : QRect(x, 4, 100, 26);
+            const QRect want =
+                i == bar->SelectedIndex() ? QRect(x - 2, 0, 104, 30) : QRect(x, 4, 100, 26);
             EXPECT_EQ(bar->Tab(i)->geometry(), want) << "tab " << i;
             EXPECT_EQ(bar->Tab(i)->Selected(), i == bar->SelectedIndex());
         }
@@ -89,7 +89,7 @@ TEST_F(TabBarTest, SelectedTabCoversTheBarTopOthersLeaveItShowing)
     const QImage img = bar->grab().toImage();
     EXPECT_EQ(PixelAt(img, 600, 15), TTabBar::BarColour); // beyond the tabs
     EXPECT_EQ(PixelAt(img, 50, 2), TTabBar::BarColour);   // above an unselected tab
-    EXPECT_EQ(PixelAt(img, 2 + 101, 20), 0x808080u);       // frame of an unselected tab
+    EXPECT_EQ(PixelAt(img, 2 + 101, 20), 0x808080u);      // frame of an unselected tab
     EXPECT_NE(PixelAt(img, 2 + 2 * 101 + 10, 2), TTabBar::BarColour);
     EXPECT_EQ(PixelAt(img, 2 + 2 * 101 - 2, 15), 0x808080u); // selected frame, 2 further left
 }

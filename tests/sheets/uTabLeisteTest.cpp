@@ -1,11 +1,11 @@
+#include "uTabLeiste.h"
 #include "ControlEvents.h"
 #include "uTab.h"
 #include "uTabArrow.h"
-#include "uTabLeiste.h"
 
 #include <QLineEdit>
-#include <algorithm>
 #include <QMenu>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -184,14 +184,18 @@ TEST_P(TabLeisteDeleteTest, KeepsSelectionAndSheetsInStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabLeisteDeleteTest,
-    ::testing::Values(
-        DeleteCase{1, 1, 0, {"change:0", "delete:1"}, {"Blatt 1", "Blatt 3"}},
-        DeleteCase{0, 0, 0, {"change:1", "delete:0"}, {"Blatt 2", "Blatt 3"}},
-        DeleteCase{2, 2, 1, {"change:1", "delete:2"}, {"Blatt 1", "Blatt 2"}},
-        DeleteCase{2, 0, 1, {"delete:0"}, {"Blatt 2", "Blatt 3"}},
-        DeleteCase{0, 2, 0, {"delete:2"}, {"Blatt 1", "Blatt 2"}},
-        DeleteCase{1, 3, 1, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}},
-        DeleteCase{1, -1, 1, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}}));
+    ::testing::Values(DeleteCase{1, 1, 0, {"change:0", "delete:1"}, {"Blatt 1", "Blatt 3"}},
+                      DeleteCase{0, 0, 0, {"change:1", "delete:0"}, {"Blatt 2", "Blatt 3"}},
+                      DeleteCase{2, 2, 1, {"change:1", "delete:2"}, {"Blatt 1", "Blatt 2"}},
+                      DeleteCase{2, 0, 1, {"delete:0"}, {"Blatt 2", "Blatt 3"}},
+                      DeleteCase{0, 2, 0, {"delete:2"}, {"Blatt 1", "Blatt 2"}},
+                      DeleteCase{1, 3, 1, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}},
+                      DeleteCase{1, -1, 1, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}}),
+    [](const auto &info) {
+        const DeleteCase &c = info.param;
+        return "Active" + std::to_string(c.active) + "Delete" +
+               (c.deleted < 0 ? std::string("Minus1") : std::to_string(c.deleted));
+    });
 
 TEST_F(TabLeisteTest, TheOnlyTabIsNeverDeleted)
 {
@@ -240,15 +244,20 @@ TEST_P(TabLeisteMoveTest, KeepsSelectionOnTheSameTab)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabLeisteMoveTest,
-    ::testing::Values(
-        MoveCase{true, 1, 1, 2, {"move:1,2"}, {"Blatt 1", "Blatt 3", "Blatt 2"}},
-        MoveCase{true, 0, 1, 0, {"move:0,1"}, {"Blatt 2", "Blatt 1", "Blatt 3"}},
-        MoveCase{true, 0, 2, 2, {"move:0,1"}, {"Blatt 2", "Blatt 1", "Blatt 3"}},
-        MoveCase{false, 2, 2, 1, {"move:1,2"}, {"Blatt 1", "Blatt 3", "Blatt 2"}},
-        MoveCase{false, 1, 0, 1, {"move:0,1"}, {"Blatt 2", "Blatt 1", "Blatt 3"}},
-        MoveCase{true, 2, 0, 0, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}},
-        MoveCase{false, 0, 0, 0, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}},
-        MoveCase{true, -1, 0, 0, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}}));
+    ::testing::Values(MoveCase{true, 1, 1, 2, {"move:1,2"}, {"Blatt 1", "Blatt 3", "Blatt 2"}},
+                      MoveCase{true, 0, 1, 0, {"move:0,1"}, {"Blatt 2", "Blatt 1", "Blatt 3"}},
+                      MoveCase{true, 0, 2, 2, {"move:0,1"}, {"Blatt 2", "Blatt 1", "Blatt 3"}},
+                      MoveCase{false, 2, 2, 1, {"move:1,2"}, {"Blatt 1", "Blatt 3", "Blatt 2"}},
+                      MoveCase{false, 1, 0, 1, {"move:0,1"}, {"Blatt 2", "Blatt 1", "Blatt 3"}},
+                      MoveCase{true, 2, 0, 0, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}},
+                      MoveCase{false, 0, 0, 0, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}},
+                      MoveCase{true, -1, 0, 0, {}, {"Blatt 1", "Blatt 2", "Blatt 3"}}),
+    [](const auto &info) {
+        const MoveCase &c = info.param;
+        return std::string(c.right ? "Right" : "Left") +
+               (c.tab < 0 ? std::string("Minus1") : std::to_string(c.tab)) + "Active" +
+               std::to_string(c.active);
+    });
 
 TEST_F(TabLeisteTest, MenuOffersTheCommandsInOrder)
 {
@@ -299,7 +308,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabLeisteDragTest,
                                            DragCase{Qt::RightButton, {3, 2}, true},
                                            DragCase{Qt::RightButton, {-10, 10}, true},
                                            DragCase{Qt::RightButton, {-11, 0}, false},
-                                           DragCase{Qt::RightButton, {0, 11}, false}));
+                                           DragCase{Qt::RightButton, {0, 11}, false}),
+                         [](const auto &info) {
+                             const DragCase &c = info.param;
+                             auto n = [](int v) {
+                                 return (v < 0 ? "M" : "P") + std::to_string(std::abs(v));
+                             };
+                             return std::string(c.button == Qt::LeftButton ? "Left" : "Right") +
+                                    n(c.offset.x()) + "_" + n(c.offset.y());
+                         });
 
 TEST_F(TabLeisteTest, ReleaseOfAnotherButtonIsNoClick)
 {
@@ -460,7 +477,8 @@ TEST_F(TabLeisteScrollTest, SelectingAHiddenTabScrollsItToTheEnd)
     EXPECT_EQ(mirror.log, (Log{"change:8"}));
     // After the three tabs before it, reaching left over tab 7 by HalfHeight.
     const int x = TTabArrow::ArrowWidth + strip->HalfHeight() + 10 + 3 * 80;
-    EXPECT_EQ(strip->Tab(8)->geometry(), QRect(x - strip->HalfHeight(), 0, 80 + strip->HalfHeight(), 20));
+    EXPECT_EQ(strip->Tab(8)->geometry(),
+              QRect(x - strip->HalfHeight(), 0, 80 + strip->HalfHeight(), 20));
 }
 
 TEST_F(TabLeisteScrollTest, HomeSelectsTheTabBeforeTheFirstShown)
