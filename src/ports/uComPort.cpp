@@ -1,7 +1,9 @@
 #include "uComPort.h"
 
 #include "uDebugTrace.h"
+#include "uFileLoader.h"
 #include "uFrameCutter.h"
+#include "uPortSections.h"
 #include "uTerminal.h"
 
 #include <QSerialPort>
@@ -215,7 +217,11 @@ void TComThread::Run(TSerialSettings settings)
 
 // ---- TComPort ----
 
-TComPort::TComPort() { CreatePortBox(); }
+TComPort::TComPort()
+{
+    FileSet = FileLoad() ? FileLoad()->FindSet(QString::fromLatin1(ComPortSection)) : nullptr;
+    CreatePortBox();
+}
 
 TComPort::~TComPort()
 {
@@ -232,6 +238,46 @@ TSerialSettings TComPort::Settings() const
     s.Databit = Databit;
     s.Stopbit = Stopbit;
     return s;
+}
+
+void TComPort::SetPort(const QString &port)
+{
+    if (port == Port)
+        return;
+    Port = port;
+    SettingsChanged();
+}
+
+void TComPort::SetBaudrate(int32_t baudrate)
+{
+    if (baudrate <= 0 || baudrate == Baudrate)
+        return;
+    Baudrate = baudrate;
+    SettingsChanged();
+}
+
+void TComPort::SetDatabit(int32_t databit)
+{
+    if (databit < 5 || databit > 8 || databit == Databit)
+        return;
+    Databit = databit;
+    SettingsChanged();
+}
+
+void TComPort::SetParity(QChar parity)
+{
+    if (!QStringLiteral("NEOMS").contains(parity) || parity == Parity)
+        return;
+    Parity = parity;
+    SettingsChanged();
+}
+
+void TComPort::SetStopbit(int32_t stopbit)
+{
+    if (stopbit < 0 || stopbit > 2 || stopbit == Stopbit)
+        return;
+    Stopbit = stopbit;
+    SettingsChanged();
 }
 
 void TComPort::Connect()

@@ -86,6 +86,20 @@ public:
 
     TSerialSettings Settings() const;
 
+    // Line settings; they take effect at the next Connect. The setters refuse what the device
+    // layer could never open with (an unknown parity letter, 0 baud, 9 data bits), so the
+    // previous value stays.
+    QString GetPort() const { return Port; }
+    void SetPort(const QString &port);
+    int32_t GetBaudrate() const { return Baudrate; }
+    void SetBaudrate(int32_t baudrate);
+    int32_t GetDatabit() const { return Databit; }
+    void SetDatabit(int32_t databit);
+    QChar GetParity() const { return Parity; }
+    void SetParity(QChar parity);
+    int32_t GetStopbit() const { return Stopbit; }
+    void SetStopbit(int32_t stopbit);
+
     std::unique_ptr<TComThread> Thread;
     QString Port = QStringLiteral("COM5");
     QChar Parity = u'N'; // N none, E even, O odd, M mark, S space

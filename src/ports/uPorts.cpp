@@ -37,6 +37,30 @@ void TQVPort::CreatePortBox()
         PortBox = BoxFactory()(this);
 }
 
+void TQVPort::SettingsChanged()
+{
+    if (PortBox)
+        PortBox->Refresh();
+}
+
+void TQVPort::SetFilterActive(bool active)
+{
+    if (FilterActive.exchange(active) != active)
+        SettingsChanged();
+}
+
+void TQVPort::SetFilterLow(int32_t low)
+{
+    if (FilterLow.exchange(low) != low)
+        SettingsChanged();
+}
+
+void TQVPort::SetFilterHigh(int32_t high)
+{
+    if (FilterHigh.exchange(high) != high)
+        SettingsChanged();
+}
+
 const std::vector<TQVPort *> &TQVPort::PortList() { return s_ports; }
 
 void TQVPort::Connect()

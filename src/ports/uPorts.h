@@ -51,6 +51,15 @@ public:
                (channel >= FilterLow && channel <= FilterHigh);
     }
 
+    // Settings shared by both kinds. The setters tell the box, so file, page and code all
+    // leave it showing the current values.
+    bool GetFilterActive() const { return FilterActive.load(); }
+    void SetFilterActive(bool active);
+    int32_t GetFilterLow() const { return FilterLow.load(); }
+    void SetFilterLow(int32_t low);
+    int32_t GetFilterHigh() const { return FilterHigh.load(); }
+    void SetFilterHigh(int32_t high);
+
     bool Connected = false;
     std::unique_ptr<TPortBox> PortBox;
     std::atomic<bool> TerminalEcho{false}; // read by the receive thread
@@ -82,6 +91,8 @@ public:
 protected:
     // Called by the kinds' constructors once their defaults are set.
     void CreatePortBox();
+    // A setting changed: the box rewrites its labels.
+    void SettingsChanged();
 
 private:
     static std::vector<TQVPort *> s_ports;

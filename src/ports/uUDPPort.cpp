@@ -1,7 +1,9 @@
 #include "uUDPPort.h"
 
 #include "uDebugTrace.h"
+#include "uFileLoader.h"
 #include "uFrameCutter.h"
+#include "uPortSections.h"
 
 #include <chrono>
 #include <vector>
@@ -71,7 +73,24 @@ void TUDPThread::Run()
 
 // ---- TUDPPort ----
 
-TUDPPort::TUDPPort() { CreatePortBox(); }
+TUDPPort::TUDPPort()
+{
+    FileSet = FileLoad() ? FileLoad()->FindSet(QString::fromLatin1(UDPPortSection)) : nullptr;
+    CreatePortBox();
+}
+
+void TUDPPort::Assign(QString &field, const QString &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    SettingsChanged();
+}
+
+void TUDPPort::SetIp(const QString &ip) { Assign(Ip, ip); }
+void TUDPPort::SetPort(const QString &port) { Assign(Port, port); }
+void TUDPPort::SetClientIp(const QString &ip) { Assign(ClientIp, ip); }
+void TUDPPort::SetClientPort(const QString &port) { Assign(ClientPort, port); }
 
 TUDPPort::~TUDPPort()
 {

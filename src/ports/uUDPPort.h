@@ -57,9 +57,23 @@ public:
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
     quint16 BoundPort() const;
 
+    // Addresses go to the socket layer as text, unchecked; they take effect at the next
+    // Connect, except that every send reads ClientIp and ClientPort anew.
+    QString GetIp() const { return Ip; }
+    void SetIp(const QString &ip);
+    QString GetPort() const { return Port; }
+    void SetPort(const QString &port);
+    QString GetClientIp() const { return ClientIp; }
+    void SetClientIp(const QString &ip);
+    QString GetClientPort() const { return ClientPort; }
+    void SetClientPort(const QString &port);
+
     std::unique_ptr<TUDPThread> Thread;
     QString Ip = QStringLiteral("192.168.2.8");
     QString Port = QStringLiteral("15005");
     QString ClientIp = QStringLiteral("192.168.2.7");
     QString ClientPort = QStringLiteral("15005");
+
+private:
+    void Assign(QString &field, const QString &value);
 };

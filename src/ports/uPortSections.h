@@ -1,0 +1,10 @@
+#pragma once
+// The project-file sections of the two port kinds. Every section read creates a new port with
+// its defaults; the keys then overwrite them through the ports' setters.
+class TFileLoad;
+
+inline constexpr char ComPortSection[] = "QVCOMPORT";
+inline constexpr char UDPPortSection[] = "QVUDPPORT";
+
+// Registers "QVCOMPORT" then "QVUDPPORT" on loader; called once at start-up.
+void DeclarePortSections(TFileLoad &loader);

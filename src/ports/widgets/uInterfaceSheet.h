@@ -1,0 +1,130 @@
+#pragma once
+// The interface page: the list of port boxes on the left and the settings of the selected port
+// on the right. Settings go into the port as soon as a control's editing is done and take effect
+// at the next connect. The ribbon page of the main window calls the public handlers below.
+#include "uPortBox.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+
+// Texts of the ribbon page "Schnittstelle" (built by the main window).
+inline constexpr char CaptionEntfernen[] = "Entfernen";
+inline constexpr char CaptionSerielle[] = "Serielle";
+inline constexpr char CaptionUDPVerbindung[] = "UDP-Verbindung";
+inline constexpr char CaptionVerbindungstest[] = "Verbindungstest";
+inline constexpr char GroupBearbeiten[] = "Bearbeiten";
+inline constexpr char GroupHinzufuegen[] = "Schnittstelle Hinzufügen";
+inline constexpr char GroupHilfsmittel[] = "Hilfsmittel";
+inline constexpr char GroupHilfe[] = "Hilfe";
+inline constexpr char InterfaceHelpText[] =
+    "Es können mehrere Schnittstellen eingerichtet werden. Bei aktiviertem Kanalfilter werden nur "
+    "Befehle mit Kanälen innerhalb der angegebenen Bereiche entgegengenommen (Eingang) und gesendet "
+    "(Ausgang). Kanal #0 bis #49 sind Broadcast-Kanäle (nicht filterbar).";
+inline constexpr char NoDevicesText[] = "Keine Schnittstellen verfügbar";
+
+inline constexpr int FilterPanelOpenHeight = 344;
+inline constexpr int FilterPanelClosedHeight = 270;
+inline constexpr int PortListWidth = 350;
+
+class TInterfaceSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    // Installs the port box factory; ports that exist already get their boxes now.
+    explicit TInterfaceSheet(QWidget *parent = nullptr);
+    // Releases the boxes it made and removes the factory.
+    ~TInterfaceSheet() override;
+
+    const QList<TPortBoxPanel *> &Boxes() const { return m_boxes; }
+    TPortBoxPanel *Selected() const { return m_selected; }
+
+    // Where the names of the present serial devices come from ("," separated).
+    void SetDeviceListSource(std::function<QString()> source) { m_deviceList = std::move(source); }
+
+    // Key filter of the range edits: true when the key is swallowed.
+    bool EditKeyPress(QLineEdit *edit, QKeyEvent *event);
+
+    QScrollArea *ListScroll;
+    QWidget *ListPanel;
+    QStackedWidget *Notebook1;
+    QWidget *PageComPort;
+    QFrame *PanelCOM;
+    QComboBox *ComboBoxPort;
+    QComboBox *ComboBoxBaudrate;
+    QComboBox *ComboBoxDatenbit;
+    QComboBox *ComboBoxParity;
+    QComboBox *ComboBoxStoppbit;
+    QCheckBox *CheckBoxComFilter;
+    QLineEdit *EditComA;
+    QLineEdit *EditComB;
+    QFrame *PanelDevices;
+    QPlainTextEdit *Memo1;
+    QPushButton *ButtonRefresh;
+    QWidget *PageUDPPort;
+    QFrame *UDPPanel;
+    QComboBox *ComboBoxUDPLocalIP;
+    QLineEdit *EditUDPLocalPort;
+    QComboBox *ComboBoxUDPClientIP;
+    QLineEdit *EditUDPClientPort;
+    QCheckBox *CheckBoxUDPFilter;
+    QLineEdit *EditUDPA;
+    QLineEdit *EditUDPB;
+
+public slots:
+    // Mode tab "Schnittstelle" chosen.
+    void EnterPage();
+    void SelectBox(TPortBoxPanel *box);
+    void BackgroundClick();
+    void ButtonRefreshClick() { UpdatePorts(); }
+    void UpdatePorts();
+    void CheckBoxFilterChange();
+    void ComPortSettingUpdate();
+    void ComboBoxEditingDone();
+    void UDPSettingUpdate();
+    void ParamsUDPPortEditingDone();
+    void EditEnter(QLineEdit *edit);
+    void EditExit(QLineEdit *edit);
+    void EditEditingDone(QLineEdit *edit);
+    void PanelCOMResize();
+
+    // Ribbon buttons.
+    void BitBtnEntfClick();
+    void BitBtnComClick();
+    void BitBtnUDPClick();
+    void ButtonTestClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class TPortBoxPanel;
+    std::unique_ptr<TPortBox> MakeBox(TQVPort *port);
+    void BoxDestroyed(TPortBoxPanel *box);
+    void Restack();
+    bool IsRangeEdit(QObject *o) const;
+    // Digits of a range edit as a channel: empty, invalid or 0 give 1, 1000 or more give 999.
+    static int RangeValue(const QString &text);
+    void ApplyRange(QLineEdit *edit, bool withHash);
+    void ShowFilterRows(bool udp, bool open);
+    void FillFilter(QCheckBox *check, QLineEdit *low, QLineEdit *high, bool udp);
+
+    QList<TPortBoxPanel *> m_boxes; // creation order
+    TPortBoxPanel *m_selected = nullptr;
+    std::function<QString()> m_deviceList;
+    QList<QWidget *> m_comFilterRows;
+    QList<QWidget *> m_udpFilterRows;
+};

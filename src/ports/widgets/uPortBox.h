@@ -1,0 +1,96 @@
+#pragma once
+// A port's box in the list of the interface page: icon, title, main settings, filter range and
+// the connection indicator along the right edge. The port owns its box; the page only lists it.
+#include "uPorts.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <cstdint>
+
+class QLabel;
+class TInterfaceSheet;
+
+inline constexpr int PortBoxHeight = 55;
+inline constexpr uint32_t PortBoxColour = 0xDEDEDE;         // $00BBGGRR
+inline constexpr uint32_t PortBoxSelectedColour = 0xE1DEC4; // $00BBGGRR
+
+class TPortBoxPanel : public QFrame, public TPortBox
+{
+    Q_OBJECT
+public:
+    enum { KindCom = 1, KindUDP = 2 };
+
+    ~TPortBoxPanel() override;
+
+    // TPortBox
+    void ShowIndicator(uint32_t colour) override;
+    void HideIndicator() override;
+    void Refresh() override { UpdateBox(); }
+
+    // Rewrites the settings and filter lines from the port.
+    virtual void UpdateBox();
+    // Only the settings line; a new box still shows the default range "50 - 999".
+    void ShowSettings();
+    void SetSelected(bool selected);
+    bool IsSelected() const { return m_selected; }
+    // The background in $00BBGGRR.
+    uint32_t Background() const { return m_selected ? PortBoxSelectedColour : PortBoxColour; }
+    bool IndicatorShown() const;
+    uint32_t IndicatorColour() const { return m_indicatorColour; }
+
+    const int Kind;
+    QLabel *TitleLabel;
+    QLabel *SettingsLabel;
+    QLabel *FilterLabel;
+    TQVPort *const Port;
+    QFrame *Indicator;
+    QLabel *Picture;
+
+signals:
+    void Clicked(TPortBoxPanel *box);
+    void DeleteRequested(TPortBoxPanel *box);
+
+protected:
+    TPortBoxPanel(int kind, const QString &title, const QString &icon, TQVPort *port,
+                  TInterfaceSheet *sheet, QWidget *parent);
+    virtual QString SettingsText() const = 0;
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Fill(uint32_t colour);
+
+    QPointer<TInterfaceSheet> m_sheet;
+    bool m_selected = false;
+    uint32_t m_indicatorColour = 0;
+};
+
+class TComPort;
+class TUDPPort;
+
+// Serial port box: "Serielle Schnittstelle", settings "COM5 | 115200 |".
+class TPBCom : public TPortBoxPanel
+{
+    Q_OBJECT
+public:
+    TPBCom(TComPort *port, TInterfaceSheet *sheet, QWidget *parent);
+
+protected:
+    QString SettingsText() const override;
+};
+
+// UDP port box: "IP/UDP Socket", settings "192.168.2.8 /15005 | 192.168.2.7 /15005 |".
+class TPBUDP : public TPortBoxPanel
+{
+    Q_OBJECT
+public:
+    TPBUDP(TUDPPort *port, TInterfaceSheet *sheet, QWidget *parent);
+
+protected:
+    QString SettingsText() const override;
+};
+
+// $00BBGGRR to a colour for drawing.
+QColor BgrColour(uint32_t bgr);

@@ -1,0 +1,385 @@
+#include "TestSupport.h"
+#include "uComPort.h"
+#include "uInterfaceSheet.h"
+#include "uPortIcons.h"
+#include "uUDPPort.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t Green = 0x008000;
+constexpr uint32_t Red = 0x0000FF;
+
+void SendKey(QWidget *w, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void Focus(QWidget *w, QEvent::Type type)
+{
+    QFocusEvent e(type, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void Click(QWidget *w, QPoint at = {2, 2})
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+class InterfaceSheet : public ::testing::Test
+{
+protected:
+    InterfaceSheet()
+    {
+        Sheet = std::make_unique<TInterfaceSheet>();
+        Sheet->resize(1000, 600);
+        Sheet->show();
+        Sheet->SetDeviceListSource([] { return QString(); });
+    }
+    ~InterfaceSheet() override
+    {
+        TQVPort::DeleteAll();
+        Sheet.reset();
+    }
+    TPortBoxPanel *Box(int i) { return Sheet->Boxes().at(i); }
+    TComPort *AddCom()
+    {
+        Sheet->BitBtnComClick();
+        return dynamic_cast<TComPort *>(TQVPort::PortList().back());
+    }
+    TUDPPort *AddUdp()
+    {
+        Sheet->BitBtnUDPClick();
+        return dynamic_cast<TUDPPort *>(TQVPort::PortList().back());
+    }
+    std::unique_ptr<TInterfaceSheet> Sheet;
+};
+
+TEST_F(InterfaceSheet, ButtonsAddBoxesInOrderAndEntfernenRestacks)
+{
+    TComPort *c1 = AddCom();
+    TUDPPort *u = AddUdp();
+    TComPort *c2 = AddCom();
+    ASSERT_TRUE(c1 && u && c2);
+    ASSERT_EQ(Sheet->Boxes().size(), 3);
+    const int kinds[] = {1, 2, 1};
+    const TQVPort *ports[] = {c1, u, c2};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Box(i)->Kind, kinds[i]);
+        EXPECT_EQ(Box(i)->Port, ports[i]);
+        EXPECT_EQ(ports[i]->PortBox.get(), static_cast<TPortBox *>(Box(i)));
+        EXPECT_EQ(Box(i)->geometry(), QRect(0, i * 56, Sheet->ListPanel->width(), 55));
+        EXPECT_EQ(Box(i)->Background(), PortBoxColour);
+    }
+    EXPECT_EQ(Box(0)->TitleLabel->text(), "Serielle Schnittstelle");
+    EXPECT_EQ(Box(1)->TitleLabel->text(), "IP/UDP Socket");
+    EXPECT_EQ(Box(0)->SettingsLabel->text(), "COM5 | 115200 |");
+    EXPECT_EQ(Box(1)->SettingsLabel->text(), "192.168.2.8 /15005 | 192.168.2.7 /15005 |");
+    EXPECT_EQ(Box(0)->FilterLabel->text(), "50 - 999");
+
+    Sheet->BitBtnEntfClick(); // nothing selected: nothing happens
+    EXPECT_EQ(TQVPort::PortList().size(), 3u);
+
+    Sheet->SelectBox(Box(1));
+    EXPECT_FALSE(Sheet->Notebook1->isHidden());
+    Sheet->BitBtnEntfClick();
+    EXPECT_EQ(TQVPort::PortList(), (std::vector<TQVPort *>{c1, c2}));
+    ASSERT_EQ(Sheet->Boxes().size(), 2);
+    EXPECT_EQ(Box(0)->Port, c1);
+    EXPECT_EQ(Box(1)->Port, c2);
+    EXPECT_EQ(Box(1)->geometry().top(), 56);
+    EXPECT_EQ(Sheet->Selected(), nullptr);
+    EXPECT_TRUE(Sheet->Notebook1->isHidden());
+
+    // The Delete key on the selected box does the same.
+    Sheet->SelectBox(Box(0));
+    SendKey(Box(0), Qt::Key_Delete);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Sheet->Boxes().size() == 1; }));
+    EXPECT_EQ(TQVPort::PortList(), std::vector<TQVPort *>{c2});
+    EXPECT_EQ(Box(0)->geometry().top(), 0);
+    // On a box that is not selected it does nothing.
+    SendKey(Box(0), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TQVPort::PortList().size(), 1u);
+}
+
+TEST_F(InterfaceSheet, BoxLayout)
+{
+    AddCom();
+    TPortBoxPanel *b = Box(0);
+    EXPECT_EQ(b->height(), PortBoxHeight);
+    EXPECT_EQ(b->Picture->geometry(), QRect(5, 20, 44, 12));
+    EXPECT_EQ(b->Picture->pixmap().size(), QSize(44, 12));
+    EXPECT_EQ(b->TitleLabel->pos(), QPoint(55, 5));
+    EXPECT_EQ(b->SettingsLabel->pos(), QPoint(55, 30));
+    EXPECT_EQ(b->FilterLabel->x(), 200);
+    EXPECT_EQ(b->FilterLabel->width(), 140);
+    EXPECT_TRUE(b->FilterLabel->alignment() & Qt::AlignRight);
+    EXPECT_FALSE(b->IndicatorShown());
+    b->ShowIndicator(Green);
+    EXPECT_EQ(b->Indicator->geometry(), QRect(b->width() - 6, 0, 6, 55));
+    EXPECT_EQ(b->Indicator->palette().color(QPalette::Window), QColor(0, 0x80, 0));
+    EXPECT_FALSE(PortIcon("44x12_UDP").isNull());
+    EXPECT_EQ(PortIcon("44x12_UDP").size(), QSize(44, 12));
+    EXPECT_TRUE(PortIcon("44x12_XYZ").isNull());
+}
+
+TEST_F(InterfaceSheet, SelectionShowsThePageOfTheKindAndTheBackgroundHidesIt)
+{
+    AddCom();
+    TUDPPort *u = AddUdp();
+    u->SetIp("10.0.0.1");
+    u->SetPort("7001");
+    u->SetClientIp("10.0.0.2");
+    u->SetClientPort("7002");
+
+    Click(Box(1));
+    EXPECT_EQ(Sheet->Selected(), Box(1));
+    EXPECT_EQ(Box(1)->Background(), PortBoxSelectedColour);
+    EXPECT_EQ(Box(1)->palette().color(QPalette::Window), QColor(0xC4, 0xDE, 0xE1));
+    EXPECT_EQ(Sheet->Notebook1->currentWidget(), Sheet->PageUDPPort);
+    EXPECT_FALSE(Sheet->Notebook1->isHidden());
+    EXPECT_EQ(Sheet->ComboBoxUDPLocalIP->currentText(), "10.0.0.1");
+    EXPECT_EQ(Sheet->EditUDPLocalPort->text(), "7001");
+    EXPECT_EQ(Sheet->ComboBoxUDPClientIP->currentText(), "10.0.0.2");
+    EXPECT_EQ(Sheet->EditUDPClientPort->text(), "7002");
+
+    Click(Box(0));
+    EXPECT_EQ(Box(1)->Background(), PortBoxColour);
+    EXPECT_EQ(Box(0)->Background(), PortBoxSelectedColour);
+    EXPECT_EQ(Sheet->Notebook1->currentWidget(), Sheet->PageComPort);
+    EXPECT_EQ(Sheet->ComboBoxPort->currentText(), "COM5");
+    EXPECT_EQ(Sheet->ComboBoxBaudrate->currentText(), "115200");
+
+    Click(Sheet->ListPanel, QPoint(10, 500)); // free area below the boxes
+    EXPECT_EQ(Sheet->Selected(), nullptr);
+    EXPECT_EQ(Box(0)->Background(), PortBoxColour);
+    EXPECT_TRUE(Sheet->Notebook1->isHidden());
+}
+
+TEST_F(InterfaceSheet, SerialControlsWriteThePortThroughItsSetters)
+{
+    TComPort *c = AddCom();
+    Sheet->SelectBox(Box(0));
+    Box(0)->ShowIndicator(Red);
+
+    Sheet->ComboBoxPort->setEditText("COM21");
+    SendKey(Sheet->ComboBoxPort->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(c->Port, "COM21");
+    EXPECT_FALSE(Box(0)->IndicatorShown()) << "an edited port hides its old result";
+    EXPECT_EQ(Box(0)->SettingsLabel->text(), "COM21 | 115200 |");
+
+    struct Baud { const char *text; int32_t expected; } bauds[] = {
+        {"9600", 9600}, {"abc", 9600}, {"96 00", 9600}, {"-300", 9600}, {"", 9600},
+        {"99999999999", 9600}, {"0", 9600}, {"230400", 230400}};
+    for (const Baud &b : bauds) {
+        Sheet->ComboBoxBaudrate->setEditText(b.text);
+        SendKey(Sheet->ComboBoxBaudrate->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(c->Baudrate, b.expected) << b.text;
+    }
+
+    const char parities[] = "NEOMS";
+    for (int i = 4; i >= 0; --i) {
+        Sheet->ComboBoxParity->setCurrentIndex(i);
+        emit Sheet->ComboBoxParity->activated(i);
+        EXPECT_EQ(c->Parity, QLatin1Char(parities[i])) << i;
+    }
+    Sheet->ComboBoxDatenbit->setCurrentIndex(0);
+    emit Sheet->ComboBoxDatenbit->activated(0);
+    Sheet->ComboBoxStoppbit->setCurrentIndex(1);
+    emit Sheet->ComboBoxStoppbit->activated(1);
+    EXPECT_EQ(c->Databit, 7);
+    EXPECT_EQ(c->Stopbit, 2);
+
+    // Settings made in code reach the box and, on selection, the controls.
+    c->SetBaudrate(1200);
+    c->SetParity(u'E');
+    EXPECT_EQ(Box(0)->SettingsLabel->text(), "COM21 | 1200 |");
+    Sheet->BackgroundClick();
+    Sheet->SelectBox(Box(0));
+    EXPECT_EQ(Sheet->ComboBoxBaudrate->currentText(), "1200");
+    EXPECT_EQ(Sheet->ComboBoxParity->currentText(), "Gerade");
+    EXPECT_EQ(Sheet->ComboBoxDatenbit->currentText(), "7");
+    EXPECT_EQ(Sheet->ComboBoxStoppbit->currentText(), "2");
+}
+
+TEST_F(InterfaceSheet, UdpControlsCopyTheTextsUnchecked)
+{
+    TUDPPort *u = AddUdp();
+    Sheet->SelectBox(Box(0));
+    Box(0)->ShowIndicator(Green);
+    Sheet->ComboBoxUDPLocalIP->setEditText("not an address");
+    Sheet->EditUDPLocalPort->setText("x1");
+    Sheet->ComboBoxUDPClientIP->setEditText("127.0.0.1");
+    Sheet->EditUDPClientPort->setText("4000");
+    SendKey(Sheet->EditUDPClientPort, Qt::Key_Return);
+    EXPECT_EQ(u->Ip, "not an address");
+    EXPECT_EQ(u->Port, "x1");
+    EXPECT_EQ(u->ClientIp, "127.0.0.1");
+    EXPECT_EQ(u->ClientPort, "4000");
+    EXPECT_FALSE(Box(0)->IndicatorShown());
+    EXPECT_EQ(Box(0)->SettingsLabel->text(), "not an address /x1 | 127.0.0.1 /4000 |");
+}
+
+TEST_F(InterfaceSheet, RangeEditsClampAndWriteTheFilter)
+{
+    struct Case { const char *typed; const char *shown; int32_t value; } cases[] = {
+        {"", "1", 1},       {"0", "1", 1},         {"5000", "999", 999}, {"1000", "999", 999},
+        {"999", "999", 999}, {"42", "42", 42},     {"0007", "7", 7},     {"abc", "1", 1},
+        {"#12", "12", 12},  {"99999999999999", "999", 999},
+    };
+    for (bool udp : {false, true}) {
+        TQVPort::DeleteAll();
+        TQVPort *port = udp ? static_cast<TQVPort *>(AddUdp()) : AddCom();
+        Sheet->SelectBox(Box(0));
+        QLineEdit *a = udp ? Sheet->EditUDPA : Sheet->EditComA;
+        QLineEdit *b = udp ? Sheet->EditUDPB : Sheet->EditComB;
+        EXPECT_EQ(a->text(), "#50");
+        EXPECT_EQ(b->text(), "#999");
+        for (const Case &c : cases) {
+            // Leaving the edit shows the "#"; Return leaves the digits alone.
+            a->setText(c.typed);
+            Focus(a, QEvent::FocusOut);
+            EXPECT_EQ(a->text(), QStringLiteral("#") + c.shown) << c.typed;
+            EXPECT_EQ(port->FilterLow, c.value) << c.typed;
+            b->setText(c.typed);
+            SendKey(b, Qt::Key_Return);
+            EXPECT_EQ(b->text(), c.shown) << c.typed;
+            EXPECT_EQ(port->FilterHigh, c.value) << c.typed;
+        }
+        Focus(a, QEvent::FocusIn);
+        EXPECT_EQ(a->text(), "999") << "entering strips the # so only digits are edited";
+    }
+}
+
+TEST_F(InterfaceSheet, RangeEditsTakeOnlyDigitsAndBackspace)
+{
+    AddCom();
+    Sheet->SelectBox(Box(0));
+    QLineEdit *e = Sheet->EditComA;
+    e->clear();
+    struct Key { Qt::Key key; const char *text; } keys[] = {
+        {Qt::Key_1, "1"}, {Qt::Key_A, "a"}, {Qt::Key_Minus, "-"}, {Qt::Key_2, "2"},
+        {Qt::Key_Period, "."}, {Qt::Key_Comma, ","}, {Qt::Key_Space, " "}, {Qt::Key_NumberSign, "#"},
+        {Qt::Key_3, "3"}, {Qt::Key_Backspace, "\b"}, {Qt::Key_0, "0"}, {Qt::Key_Plus, "+"},
+    };
+    for (const Key &k : keys)
+        SendKey(e, k.key, QString::fromLatin1(k.text));
+    EXPECT_EQ(e->text(), "120");
+    SendKey(e, Qt::Key_Return);
+    EXPECT_EQ(TQVPort::PortList()[0]->FilterLow, 120);
+}
+
+TEST_F(InterfaceSheet, FilterCheckBoxOpensTheRowsAndTheBoxShowsTheRange)
+{
+    TComPort *c = AddCom();
+    AddUdp();
+    Sheet->EnterPage();
+    EXPECT_EQ(Box(0)->FilterLabel->text(), "") << "filter off: no range";
+    Sheet->SelectBox(Box(0));
+    EXPECT_EQ(Sheet->PanelCOM->height(), FilterPanelClosedHeight);
+    EXPECT_TRUE(Sheet->EditComA->isHidden());
+
+    Sheet->CheckBoxComFilter->setChecked(true);
+    EXPECT_TRUE(c->FilterActive);
+    EXPECT_EQ(Sheet->PanelCOM->height(), FilterPanelOpenHeight);
+    EXPECT_EQ(Sheet->PanelDevices->height(), FilterPanelOpenHeight);
+    EXPECT_FALSE(Sheet->EditComA->isHidden());
+    Sheet->EditComA->setText("100");
+    SendKey(Sheet->EditComA, Qt::Key_Return);
+    Sheet->EditComB->setText("200");
+    SendKey(Sheet->EditComB, Qt::Key_Return);
+    EXPECT_EQ(Box(0)->FilterLabel->text(), "100 - 200");
+
+    // Selecting the UDP box (filter off) does not touch the serial port's filter.
+    Sheet->SelectBox(Box(1));
+    EXPECT_FALSE(Sheet->CheckBoxUDPFilter->isChecked());
+    EXPECT_EQ(Sheet->UDPPanel->height(), FilterPanelClosedHeight);
+    EXPECT_TRUE(c->FilterActive);
+
+    Sheet->SelectBox(Box(0));
+    EXPECT_TRUE(Sheet->CheckBoxComFilter->isChecked());
+    EXPECT_EQ(Sheet->EditComA->text(), "#100");
+    Sheet->CheckBoxComFilter->setChecked(false);
+    EXPECT_FALSE(c->FilterActive);
+    EXPECT_EQ(Box(0)->FilterLabel->text(), "");
+    EXPECT_EQ(Sheet->PanelCOM->height(), FilterPanelClosedHeight);
+    EXPECT_EQ(Sheet->PanelDevices->height(), FilterPanelClosedHeight);
+}
+
+TEST_F(InterfaceSheet, AvailableDevices)
+{
+    struct Case { QString list; QStringList lines; } cases[] = {
+        {"", {QString::fromUtf8("Keine Schnittstellen verfügbar")}},
+        {",", {QString::fromUtf8("Keine Schnittstellen verfügbar")}},
+        {"ttyS0", {"ttyS0"}},
+        {"ttyUSB0,ttyACM1", {"ttyUSB0", "ttyACM1"}},
+    };
+    for (const Case &c : cases) {
+        Sheet->SetDeviceListSource([&] { return c.list; });
+        Sheet->ButtonRefreshClick();
+        EXPECT_EQ(Sheet->Memo1->toPlainText(), c.lines.join('\n')) << c.list.toStdString();
+    }
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many << QStringLiteral("tty%1").arg(i);
+    Sheet->SetDeviceListSource([&] { return many.join(','); });
+    Sheet->EnterPage();
+    EXPECT_EQ(Sheet->Memo1->toPlainText(), many.mid(0, 100).join('\n'));
+    EXPECT_TRUE(Sheet->Memo1->isReadOnly());
+}
+
+TEST_F(InterfaceSheet, ConnectionTestShowsEachPortsResult)
+{
+    TComPort *c = AddCom();
+    c->SetPort("/nonexistent");
+    TUDPPort *u = AddUdp();
+    u->SetIp("127.0.0.1");
+    u->SetPort("0");
+    u->SetClientIp("127.0.0.1");
+    Sheet->ButtonTestClick();
+    EXPECT_TRUE(Box(0)->IndicatorShown());
+    EXPECT_EQ(Box(0)->IndicatorColour(), Red);
+    EXPECT_TRUE(Box(1)->IndicatorShown());
+    EXPECT_EQ(Box(1)->IndicatorColour(), Green);
+    EXPECT_FALSE(c->Connected);
+    EXPECT_FALSE(u->Connected);
+    EXPECT_FALSE(c->Thread || u->Thread) << "the test leaves every port closed";
+
+    // A second test hides the old results first; the serial port now fails alone.
+    u->SetIp("203.0.113.77"); // not an address of this machine
+    Sheet->ButtonTestClick();
+    EXPECT_EQ(Box(1)->IndicatorColour(), Red);
+}
+
+TEST_F(InterfaceSheet, PortsOutliveThePage)
+{
+    TComPort *c = AddCom();
+    Sheet.reset();
+    EXPECT_EQ(c->PortBox, nullptr);
+    c->SetBaudrate(300); // no box to tell
+    auto *later = new TUDPPort;
+    EXPECT_EQ(later->PortBox, nullptr) << "no factory without the page";
+    // A new page gives the existing ports their boxes.
+    Sheet = std::make_unique<TInterfaceSheet>();
+    ASSERT_EQ(Sheet->Boxes().size(), 2);
+    EXPECT_EQ(Box(0)->Port, c);
+    EXPECT_EQ(Box(1)->Port, later);
+    EXPECT_EQ(Box(0)->SettingsLabel->text(), "COM5 | 300 |");
+}
+
+} // namespace
