@@ -1,7 +1,6 @@
 #include "uTabLeiste.h"
 
 #include "uControlColor.h"
-#include "uDebugTrace.h"
 #include "uTab.h"
 #include "uTabArrow.h"
 
@@ -127,7 +126,6 @@ void TTabLeiste::AddTab()
 {
     TTab *tab = NewTab(QStringLiteral("Blatt %1").arg(Count() + 1));
     m_tabs.push_back(tab);
-    QV_TRACE(QStringLiteral("TTabLeiste.AddTab"), tab->Caption());
     emit OnAdd(this);
     Layout();
 }
