@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     cl.setApplicationDescription(QStringLiteral(
         "Simulated device for Quelvi. Sends frames like #1F10; and #25STest; and prints every "
         "frame it receives as \"RX <frame>\".\n"
-        "Channel specs: N:sine[:amplitude[:period_s]]  N:ramp[:top[:period_s]]  "
+        "Channel chanSpecs: N:sine[:amplitude[:period_s]]  N:ramp[:top[:period_s]]  "
         "N:random[:low:high]  N:text:Eins,Zwei,Drei\n"
         "Examples:\n  devsim --udp --bind 127.0.0.1:15006 --peer 127.0.0.1:15005 -c 1:sine -c 2:ramp\n"
         "  devsim --pty -c 1:random:0:5 -c 25:text:Ein,Aus --rate 50"));
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and print its device path (\"PTY <path>\").")},
         {QStringLiteral("bind"), QStringLiteral("UDP: own address (default 127.0.0.1:15006)."), QStringLiteral("ip:port"), QStringLiteral("127.0.0.1:15006")},
         {QStringLiteral("peer"), QStringLiteral("UDP: where frames go (default 127.0.0.1:15005)."), QStringLiteral("ip:port"), QStringLiteral("127.0.0.1:15005")},
-        {{QStringLiteral("c"), QStringLiteral("channel")}, QStringLiteral("A channel to send (repeatable)."), QStringLiteral("spec")},
+        {{QStringLiteral("c"), QStringLiteral("channel")}, QStringLiteral("A channel to send (repeatable)."), QStringLiteral("chanSpec")},
         {{QStringLiteral("r"), QStringLiteral("rate")}, QStringLiteral("Frames per second in total (default 10)."), QStringLiteral("hz"), QStringLiteral("10")},
         {{QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Send this many frames, then exit (0: endless)."), QStringLiteral("n"), QStringLiteral("0")},
         {QStringLiteral("decimal"), QStringLiteral("Decimal separator of numbers sent (default \",\")."), QStringLiteral("char"), QStringLiteral(",")},
@@ -68,10 +68,10 @@ int main(int argc, char **argv)
         return 2;
     }
     QList<TSimChannel> channels;
-    for (const QString &spec : cl.values(QStringLiteral("channel"))) {
+    for (const QString &chanSpec : cl.values(QStringLiteral("channel"))) {
         TSimChannel ch;
         QString error;
-        if (!ParseChannelSpec(spec, ch, error)) {
+        if (!ParseChannelSpec(chanSpec, ch, error)) {
             std::fprintf(stderr, "devsim: %s\n", qPrintable(error));
             return 2;
         }

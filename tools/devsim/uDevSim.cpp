@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-bool ParseChannelSpec(const QString &spec, TSimChannel &out, QString &error)
+bool ParseChannelSpec(const QString &chanSpec, TSimChannel &out, QString &error)
 {
-    const QStringList parts = spec.split(u':');
+    const QStringList parts = chanSpec.split(u':');
     bool ok = false;
     out = TSimChannel{};
     out.Channel = parts.value(0).toInt(&ok);
     if (!ok || out.Channel < 0 || out.Channel > 999) {
-        error = QStringLiteral("channel must be 0..999: ") + spec;
+        error = QStringLiteral("channel must be 0..999: ") + chanSpec;
         return false;
     }
     const QString kind = parts.value(1).toLower();
@@ -39,12 +39,12 @@ bool ParseChannelSpec(const QString &spec, TSimChannel &out, QString &error)
         out.Kind = TSimChannel::TKind::Text;
         out.Texts = parts.mid(2).join(u':').split(u',');
     } else {
-        error = QStringLiteral("unknown kind (sine, ramp, random, text): ") + spec;
+        error = QStringLiteral("unknown kind (sine, ramp, random, text): ") + chanSpec;
         return false;
     }
     if (!ok || ((out.Kind == TSimChannel::TKind::Sine || out.Kind == TSimChannel::TKind::Ramp) &&
                 out.B <= 0)) {
-        error = QStringLiteral("bad numbers in: ") + spec;
+        error = QStringLiteral("bad numbers in: ") + chanSpec;
         return false;
     }
     return true;

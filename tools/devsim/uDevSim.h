@@ -21,7 +21,7 @@ struct TSimChannel
 
 // Parses "5:sine[:amp[:period]]", "6:ramp[:top[:period]]", "7:random[:low:high]",
 // "25:text:Eins,Zwei". Returns false with a reason in error.
-bool ParseChannelSpec(const QString &spec, TSimChannel &out, QString &error);
+bool ParseChannelSpec(const QString &chanSpec, TSimChannel &out, QString &error);
 
 // The frame of one channel at time t (seconds since start).
 QByteArray MakeFrame(TSimChannel &ch, double t, QChar decimal, std::mt19937 &rng);
