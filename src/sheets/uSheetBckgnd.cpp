@@ -204,6 +204,12 @@ void TSheetBckgnd::UpdateSizeRow()
     s_sizeRow->Edit2->setReadOnly(!(m_picMode == pmStretch || m_picMode == pmFixHeight));
 }
 
+void TSheetBckgnd::ShowProperties()
+{
+    TPropertyEditor::Show(s_listing, this);
+    UpdateSizeRow();
+}
+
 const QStringList &TSheetBckgnd::PicModeNames()
 {
     static const QStringList names{QStringLiteral("stretch"), QStringLiteral("fixWidth"),

@@ -61,6 +61,10 @@ public:
     // clipped to the area.
     void Paint(QPainter &p, const QRect &area, uint32_t colour) const;
 
+    // Shows the listing bound to this background, with the size row's editable fields set
+    // for the mode (the main window's button "Hintergrund" on the current sheet).
+    void ShowProperties();
+
     // The one listing shared by all sheets; built once after TPropertyEditor::Init.
     static void EEInit();
     static TEEListing *Listing();

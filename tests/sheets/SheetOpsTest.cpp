@@ -1,7 +1,10 @@
 // Sheets following the tab strip, the "QVSHEET" section and the background picture.
 #include "SheetEnv.h"
 
+#include "uEENumberRows.h"
+
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -213,4 +216,31 @@ TEST(SheetBackground, PictureLargerThanTheSheetIsClippedNotScaled)
     EXPECT_EQ(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), QColor(10, 200, 30));
 }
 
+} // namespace
+
+namespace {
+TEST(SheetBackground, SizeRowEditableFieldsFollowTheMode)
+{
+    TSheetEnv env;
+    TSheetBckgnd *bg = env.Current()->Background();
+    bg->ShowProperties();
+    ASSERT_EQ(TPropertyEditor::CurrentObject(), bg);
+    TEEEIntPaar *row = nullptr;
+    for (TEEEintrag *r : TSheetBckgnd::Listing()->Rows)
+        if (auto *p = qobject_cast<TEEEIntPaar *>(r))
+            row = p;
+    ASSERT_NE(row, nullptr);
+    // mode, width editable, height editable
+    const std::vector<std::array<int, 3>> cases{
+        {pmStretch, 1, 1}, {pmFixWidth, 1, 0}, {pmFixHeight, 0, 1}, {pmOrig, 0, 0}};
+    for (const auto &c : cases) {
+        bg->SetPicMode(c[0]);
+        EXPECT_EQ(!row->Edit1->isReadOnly(), bool(c[1])) << c[0];
+        EXPECT_EQ(!row->Edit2->isReadOnly(), bool(c[2])) << c[0];
+    }
+    EXPECT_EQ(row->Edit1->text(), "0"); // no picture: nothing rendered in "Originalgröße"
+    bg->SetPicMode(pmStretch);
+    bg->SetPicWidth(700);
+    EXPECT_EQ(row->Edit1->text(), "700");
+}
 } // namespace
