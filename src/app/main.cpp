@@ -1,7 +1,20 @@
+#include "uFileHandling.h"
+#include "uInit.h"
+#include "uMain.h"
+#include "uQVConvert.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Quelvi"));
+    QApplication::setApplicationVersion(QStringLiteral(QUELVI_VERSION));
+    InitDecimalSeparatorFromSystem();
+
+    TMainForm form;
+    Init(form);
+    form.show();
+    OpenFromCommandLine(form, QApplication::arguments());
+    return QApplication::exec();
 }

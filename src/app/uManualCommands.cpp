@@ -1,5 +1,6 @@
 #include "uManualCommands.h"
 
+#include "uSendAnim.h"
 #include "uTerminal.h"
 
 #include <QFrame>
@@ -108,7 +109,6 @@ void TManualCommands::BitBtnSendSimuClick()
 
 void TManualCommands::ShowOutcome(QWidget *host, int outcome)
 {
-    // TAnim CALL SITE: once uSendAnim.h is on main, start the activity bar here:
-    //     new TAnim(host, outcome);
+    new TAnim(host, outcome); // removes itself with its bar when done
     emit OutcomeShown(host, outcome);
 }

@@ -1,0 +1,131 @@
+#include "uInit.h"
+
+#include "uAbout.h"
+#include "uConsoleSheet.h"
+#include "uFileHandling.h"
+#include "uFileLoader.h"
+#include "uInterfaceSheet.h"
+#include "uLastErrorBox.h"
+#include "uMain.h"
+#include "uComPort.h"
+#include "uPortSections.h"
+#include "uProjectWriter.h"
+#include "uPropertyEditor.h"
+#include "uQVControls.h"
+#include "uQVNumericDisp.h"
+#include "uQVNumericOut.h"
+#include "uSettings.h"
+#include "uSheetHost.h"
+#include "uSheetList.h"
+#include "uSheetSelect.h"
+#include "uTabBar.h"
+#include "uTermSheet.h"
+#include "uViewActions.h"
+
+#include <QCheckBox>
+#include <QLayout>
+#include "uRibbonButton.h"
+#include <QDir>
+#include <QTimer>
+
+void Init(TMainForm &form)
+{
+    // The sheets and the sheet tab strip.
+    form.Sheets = std::make_unique<TSheetList>();
+    SetSheetList(form.Sheets.get());
+    form.SetTitle(TFileHandling::TitleFor(QString(), QString()));
+    form.RunSheet = new TSheetHost(form.Panel1);
+    form.RunSheet->setFocusPolicy(Qt::StrongFocus);
+    form.EditMode = false;
+    form.RunSheet->AddSheet()->show();
+
+    // The mode tab bar: tab 0 is selected before the handler is attached, so nothing happens.
+    form.SheetSelect = new TSheetSelect(form);
+    form.TabBar = TTabBar::CreateModeBar(&form);
+    form.TabBar->SelectTab(ModeRun);
+    QObject::connect(form.TabBar, &TTabBar::OnChange, form.SheetSelect,
+                     &TSheetSelect::TabBarChange);
+    form.TabBar->show();
+
+    // The property panel.
+    TPropertyEditor::Init(form.PanelProperties);
+    form.PanelProperties->hide();
+
+    // The interface page, the terminal view and the console view, all hidden.
+    form.InterfaceSheet = new TInterfaceSheet(form.Panel1);
+    form.InterfaceSheet->hide();
+    form.TerminalSheet = new TTerminalSheet(form.Panel1, form.TermActionHost);
+    form.TerminalSheet->hide();
+    form.ConsoleSheet = new TConsoleSheet(form.Panel1, form.ConsoleActionHost);
+    form.ConsoleSheet->hide();
+    form.TermActionHost->layout()->addWidget(form.TerminalSheet->Actions.data());
+    form.ConsoleActionHost->layout()->addWidget(form.ConsoleSheet->Actions.data());
+    TInterfaceSheet *page = form.InterfaceSheet;
+    QObject::connect(form.BitBtnEntf, &TRibbonButton::Clicked, page, &TInterfaceSheet::BitBtnEntfClick);
+    QObject::connect(form.BitBtnCom, &TRibbonButton::Clicked, page, &TInterfaceSheet::BitBtnComClick);
+    QObject::connect(form.BitBtnUDP, &TRibbonButton::Clicked, page, &TInterfaceSheet::BitBtnUDPClick);
+    QObject::connect(form.ButtonTest, &TRibbonButton::Clicked, page, &TInterfaceSheet::ButtonTestClick);
+    InstallLastErrorBox();
+
+    // The file loader with the sections of the general settings and the port kinds.
+    form.Loader = std::make_unique<TFileLoad>();
+    SetFileLoad(form.Loader.get());
+    form.Loader->SetProjectWriter(&WriteProject);
+    TMainForm *f = &form;
+    form.Settings = std::make_unique<TSettings>(TSettings::THooks{
+        [f] { return f->CompileStateEnabled; },
+        [f](bool on) { f->CheckBoxCompileState->setChecked(on); },
+        [f] { return f->ConsoleActive(); },
+        [f](bool on) { f->SetConsoleActive(on); }});
+    TSettings::FLInit(*form.Loader, form.Settings.get());
+    DeclarePortSections(*form.Loader);
+
+    // One serial port with its defaults; the port list owns it.
+    new TComPort();
+
+    // Instrument listings and sections, in the fixed kind order.
+    SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode; });
+    TQVNumericDisp::EEInit();
+    TQVNumericOut::EEInit();
+    TQVNumericDisp::FLInit(*form.Loader);
+    TQVNumericOut::FLInit(*form.Loader);
+
+    // The terminal and the file commands.
+    form.TerminalObj = std::make_unique<TTerminal>();
+    SetTerminal(form.TerminalObj.get());
+    form.TerminalObj->SetObserver(&form);
+    form.TerminalObj->SetConsole(form.ConsoleSheet);
+    form.Files = std::make_unique<TFileHandling>(*form.Loader, form, QDir::currentPath(), &form);
+    SetFileHandling(form.Files.get());
+    form.Loader->SetMessageHook([f](const QString &text) {
+        if (f->Files && f->Files->Dialogs.Message)
+            f->Files->Dialogs.Message(text);
+    });
+
+    form.CompileStateEnabled = true;
+    form.FormAbout = new TFormAbout(&form);
+    form.PlaceWorkArea();
+    form.TabBar->SelectTab(ModeEdit);
+    form.PlaceTitleRow();
+
+    QTimer::singleShot(0, &form, [f] { SecondInit(*f); });
+}
+
+void SecondInit(TMainForm &form)
+{
+    // Edit mode's snapshots are refreshed here once the instruments have been painted.
+    if (TSheet *sheet = CurrentSheet())
+        sheet->update();
+}
+
+void OpenFromCommandLine(TMainForm &form, const QStringList &args)
+{
+    if (args.size() < 2 || args.at(1).isEmpty())
+        return;
+    const QString file = args.at(1);
+    TMainForm *f = &form;
+    QTimer::singleShot(0, &form, [f, file] {
+        if (f->Files)
+            f->Files->OpenFile(file);
+    });
+}

@@ -1,0 +1,144 @@
+#pragma once
+// TMainForm: the main window. It owns the layout (title row, ribbon, work area) and the single
+// instances of the program, and wires them; the pieces own their logic. It is the terminal's
+// observer (connection status, views) and the file commands' host.
+#include "uFileHandling.h"
+#include "uTerminal.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class TConsoleSheet;
+class TFileLoad;
+class TFormAbout;
+class TIconButton;
+class TInterfaceSheet;
+class TManualCommands;
+class TRibbonButton;
+class TSettings;
+class TSheetHost;
+class TSheetList;
+class TSheetSelect;
+class TStatusShape;
+class TTabBar;
+class TTerminalSheet;
+
+constexpr uint32_t LoadingCoverColour = 0xD2EAEC;
+constexpr int ModeRun = 0, ModeEdit = 1, ModeConsole = 2, ModeTerminal = 3, ModeInterface = 4;
+
+class TMainForm : public QWidget, public TTerminalObserver, public TFileHost
+{
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 954;
+    static constexpr int DesignHeight = 509;
+    static constexpr int TitleHeight = 30;
+    static constexpr int RibbonHeight = 90;
+    static constexpr int SideAreaWidth = 400;
+
+    TMainForm();
+    ~TMainForm() override;
+
+    // --- title row
+    TIconButton *IconButton1, *IconButton2, *IconButton3, *IconButton4, *IconButton5;
+    TTabBar *TabBar = nullptr; // the mode tab bar, made by Init
+    TStatusShape *ConnectStatus3;
+    QLabel *StatusLabel;
+    TStatusShape *Alive;
+
+    // --- ribbon
+    QStackedWidget *Notebook1;
+    QWidget *PageRun, *PageEdit, *PageConsole, *PageTerm, *PageInterface;
+    TRibbonButton *ButtonConnect, *ButtonDisconnect, *ButtonValReset;
+    TManualCommands *ManualCommands;
+    QCheckBox *CheckBoxCompileState;
+    TRibbonButton *ButtonDelete;
+    TRibbonButton *RibbonButton1, *RibbonButton2, *RibbonButton3, *RibbonButton4,
+        *RibbonButton5, *RibbonButton6;
+    QMenu *Popup_AnalogDigital, *Popup_Diagramme, *Popup_Textinstrum, *Popup_Schaltinstrum,
+        *Popup_Optische, *Popup_Erweitert;
+    TRibbonButton *ButtonKanalliste, *ButtonHintergrund;
+    QWidget *ConsoleActionHost, *TermActionHost; // receive the views' "Aktion" groups
+    TRibbonButton *ButtonConnect2, *ButtonDisconnect2, *ButtonConnect3, *ButtonDisconnect3;
+    TRibbonButton *BitBtnEntf, *BitBtnCom, *BitBtnUDP, *ButtonTest;
+
+    // --- work area and the forms it hosts (made by Init)
+    QWidget *Panel1;
+    TSheetHost *RunSheet = nullptr;
+    TInterfaceSheet *InterfaceSheet = nullptr;
+    TTerminalSheet *TerminalSheet = nullptr;
+    TConsoleSheet *ConsoleSheet = nullptr;
+    QWidget *PanelProperties;
+    QWidget *PanelChannelArea;
+    QLabel *LoadingCover;
+    TFormAbout *FormAbout = nullptr;
+
+    bool CompileStateEnabled = true;
+    bool EditMode = false;
+
+    // --- the single instances (made by Init, released with the window)
+    std::unique_ptr<TSheetList> Sheets;
+    std::unique_ptr<TFileLoad> Loader;
+    std::unique_ptr<TSettings> Settings;
+    std::unique_ptr<TTerminal> TerminalObj;
+    std::unique_ptr<TFileHandling> Files;
+    TSheetSelect *SheetSelect = nullptr;
+
+    // --- handlers
+    void NewClick();
+    void OpenClick();
+    void SaveClick();
+    void SaveAsClick();
+    void ConnectClick();    // returns after disconnect: the terminal's connected loop
+    void DisconnectClick();
+    void ButtonValResetClick();
+    void ButtonHintergrundClick();
+    void ButtonKanallisteClick();
+    void CheckBoxCompileStateChange();
+    void ButtonAddDigitalClick();
+    void MenuItem1Click();
+    void ShowAbout();
+    // Opens the instrument menu of a ribbon button just below it.
+    void OpenInstrumentMenu(TRibbonButton *button, QMenu *menu);
+    void SetConsoleActive(bool active);
+    bool ConsoleActive() const;
+
+    void HideSideAreas();
+
+    // TTerminalObserver
+    void ShowConnectStatus(uint32_t colour, const QString &caption) override;
+    void ShowAlive(bool visible, uint32_t colour) override;
+    void HideCompileStates() override;
+    void UpdateViewStatus() override;
+    void FlushTerminalView() override;
+    void ShowInterfacePage() override;
+
+    // TFileHost
+    void ClearProject() override;
+    void SelectEditMode() override;
+    void SelectFirstSheetTab() override;
+    void HideProperties() override;
+    void ShowLoadingCover(bool visible) override;
+    void SetTitle(const QString &title) override;
+
+    // Lay out the title row and the work area for the window's size.
+    void PlaceTitleRow();
+    void PlaceWorkArea();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildTitleRow();
+    void BuildRibbon();
+    void BuildRunPage();
+    void BuildEditPage();
+    void BuildViewPage(QWidget *page, QWidget *&actionHost, TRibbonButton *&connect,
+                       TRibbonButton *&disconnect, const QString &help);
+    void BuildInterfacePage();
+};

@@ -1,0 +1,214 @@
+// The ribbon of the main window: five pages, each a row of captioned groups.
+#include "uAppPictures.h"
+#include "uConsoleSheet.h"
+#include "uInterfaceSheet.h"
+#include "uMain.h"
+#include "uManualCommands.h"
+#include "uRibbonButton.h"
+#include "uTermSheet.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// A group: its controls in a row, its caption centred below, a thin line on its right.
+QWidget *AddGroup(QWidget *page, const QString &caption, QHBoxLayout *&row)
+{
+    auto *group = new QWidget(page);
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(4, 3, 4, 1);
+    column->setSpacing(1);
+    row = new QHBoxLayout;
+    row->setSpacing(3);
+    column->addLayout(row, 1);
+    auto *label = new QLabel(caption, group);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setStyleSheet(QStringLiteral("color: #505050;"));
+    column->addWidget(label);
+    page->layout()->addWidget(group);
+    auto *line = new QFrame(page);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    page->layout()->addWidget(line);
+    return group;
+}
+
+TRibbonButton *AddButton(QWidget *group, QHBoxLayout *row, const QString &caption,
+                         TAppPicture picture, int width = 100)
+{
+    auto *b = new TRibbonButton(group);
+    b->SetCaption(caption);
+    b->SetPicture(AppPicture(picture, QSize(24, 24)));
+    b->SetPicLeft(4);
+    b->SetTextLeft(32);
+    b->setFixedSize(width, 50);
+    row->addWidget(b, 0, Qt::AlignTop);
+    return b;
+}
+
+// Picture above caption, for the instrument buttons.
+TRibbonButton *AddTallButton(QWidget *group, QHBoxLayout *row, const QString &caption)
+{
+    auto *b = new TRibbonButton(group);
+    b->SetCaption(caption);
+    b->SetPicture(AppPicture(TAppPicture::Add, QSize(24, 24)));
+    b->SetAlignHorz(false);
+    b->SetPicTop(7);
+    b->SetTextTop(35);
+    b->setFixedSize(100, 64);
+    row->addWidget(b, 0, Qt::AlignTop);
+    return b;
+}
+
+QWidget *NewPage(QStackedWidget *notebook)
+{
+    auto *page = new QWidget(notebook);
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
+    notebook->addWidget(page);
+    return page;
+}
+
+void AddHelp(QWidget *page, const QString &text)
+{
+    QHBoxLayout *row = nullptr;
+    QWidget *group = AddGroup(page, QStringLiteral("Hilfe"), row);
+    auto *help = new QLabel(text, group);
+    help->setWordWrap(true);
+    help->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    help->setObjectName(QStringLiteral("HelpText"));
+    row->addWidget(help);
+    group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+} // namespace
+
+void TMainForm::BuildRibbon()
+{
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setAutoFillBackground(true);
+    QPalette pal = Notebook1->palette();
+    pal.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    Notebook1->setPalette(pal);
+    PageRun = NewPage(Notebook1);
+    PageEdit = NewPage(Notebook1);
+    PageConsole = NewPage(Notebook1);
+    PageTerm = NewPage(Notebook1);
+    PageInterface = NewPage(Notebook1);
+    BuildRunPage();
+    BuildEditPage();
+    BuildViewPage(PageConsole, ConsoleActionHost, ButtonConnect2, ButtonDisconnect2,
+                  ConsoleHelpText());
+    BuildViewPage(PageTerm, TermActionHost, ButtonConnect3, ButtonDisconnect3,
+                  TerminalHelpText());
+    BuildInterfacePage();
+}
+
+void TMainForm::BuildRunPage()
+{
+    QHBoxLayout *row = nullptr;
+    QWidget *g = AddGroup(PageRun, QStringLiteral("Schnittstelle"), row);
+    ButtonConnect = AddButton(g, row, QStringLiteral("Verbinden"), TAppPicture::Connect);
+    ButtonDisconnect = AddButton(g, row, QStringLiteral("Trennen"), TAppPicture::Disconnect);
+
+    g = AddGroup(PageRun, QStringLiteral("Instrumente"), row);
+    ButtonValReset = AddButton(g, row, QStringLiteral("Werte löschen"), TAppPicture::Erase, 110);
+
+    // The manual commands bring their own group caption.
+    ManualCommands = new TManualCommands(PageRun);
+    PageRun->layout()->addWidget(ManualCommands);
+    const QSize pic(20, 16);
+    ManualCommands->BitBtnRecvSimu->setIcon(
+        QPixmap::fromImage(ManualCommandPicture(QStringLiteral("eingang"), pic)));
+    ManualCommands->BitBtnRecvSimu->setIconSize(pic);
+    ManualCommands->BitBtnSendSimu->setIcon(
+        QPixmap::fromImage(ManualCommandPicture(QStringLiteral("ausgang4"), pic)));
+    ManualCommands->BitBtnSendSimu->setIconSize(pic);
+    auto *line = new QFrame(PageRun);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    PageRun->layout()->addWidget(line);
+
+    g = AddGroup(PageRun, QStringLiteral("Anzeige"), row);
+    CheckBoxCompileState = new QCheckBox(QStringLiteral("Kompilierstatus"), g);
+    CheckBoxCompileState->setChecked(true);
+    row->addWidget(CheckBoxCompileState, 0, Qt::AlignTop);
+    static_cast<QHBoxLayout *>(PageRun->layout())->addStretch(1);
+}
+
+void TMainForm::BuildEditPage()
+{
+    QHBoxLayout *row = nullptr;
+    QWidget *g = AddGroup(PageEdit, QStringLiteral("Bearbeiten"), row);
+    ButtonDelete = AddButton(g, row, QStringLiteral("Entfernen"), TAppPicture::Erase);
+
+    g = AddGroup(PageEdit, QStringLiteral("Instrumente Hinzufügen"), row);
+    row->setSpacing(0);
+    RibbonButton1 = AddTallButton(g, row, QStringLiteral("Analog/Digital"));
+    RibbonButton2 = AddTallButton(g, row, QStringLiteral("Diagramme"));
+    RibbonButton3 = AddTallButton(g, row, QStringLiteral("Textinstrumente"));
+    RibbonButton4 = AddTallButton(g, row, QStringLiteral("Schaltinstrumente"));
+    RibbonButton5 = AddTallButton(g, row, QStringLiteral("Optische Instr."));
+    RibbonButton6 = AddTallButton(g, row, QStringLiteral("Erweiterte Instr."));
+
+    // Only the kinds that exist get an item.
+    Popup_AnalogDigital = new QMenu(this);
+    Popup_AnalogDigital->addAction(QStringLiteral("Numerische Anzeige"), this,
+                                   &TMainForm::ButtonAddDigitalClick);
+    Popup_AnalogDigital->addAction(QStringLiteral("Numerische Ausgabe"), this,
+                                   &TMainForm::MenuItem1Click);
+    Popup_Diagramme = new QMenu(this);
+    Popup_Textinstrum = new QMenu(this);
+    Popup_Schaltinstrum = new QMenu(this);
+    Popup_Optische = new QMenu(this);
+    Popup_Erweitert = new QMenu(this);
+    const std::pair<TRibbonButton *, QMenu *> menus[] = {
+        {RibbonButton1, Popup_AnalogDigital}, {RibbonButton2, Popup_Diagramme},
+        {RibbonButton3, Popup_Textinstrum},   {RibbonButton4, Popup_Schaltinstrum},
+        {RibbonButton5, Popup_Optische},      {RibbonButton6, Popup_Erweitert}};
+    for (const auto &[button, menu] : menus) {
+        QMenu *m = menu;
+        TRibbonButton *b = button;
+        connect(b, &TRibbonButton::Clicked, this, [this, b, m] { OpenInstrumentMenu(b, m); });
+    }
+
+    g = AddGroup(PageEdit, QStringLiteral("Hilfsmittel"), row);
+    ButtonKanalliste = AddButton(g, row, QStringLiteral("Kanalliste"), TAppPicture::Tool);
+    ButtonHintergrund = AddButton(g, row, QStringLiteral("Hintergrund"), TAppPicture::Tool);
+    static_cast<QHBoxLayout *>(PageEdit->layout())->addStretch(1);
+}
+
+void TMainForm::BuildViewPage(QWidget *page, QWidget *&actionHost, TRibbonButton *&connectButton,
+                              TRibbonButton *&disconnectButton, const QString &help)
+{
+    QHBoxLayout *row = nullptr;
+    QWidget *g = AddGroup(page, QStringLiteral("Aktion"), row);
+    actionHost = new QWidget(g);
+    auto *hostLayout = new QVBoxLayout(actionHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(actionHost);
+
+    g = AddGroup(page, QStringLiteral("Schnittstelle"), row);
+    connectButton = AddButton(g, row, QStringLiteral("Verbinden"), TAppPicture::Connect);
+    disconnectButton = AddButton(g, row, QStringLiteral("Trennen"), TAppPicture::Disconnect);
+    AddHelp(page, help);
+}
+
+void TMainForm::BuildInterfacePage()
+{
+    QHBoxLayout *row = nullptr;
+    QWidget *g = AddGroup(PageInterface, QString::fromUtf8(GroupBearbeiten), row);
+    BitBtnEntf = AddButton(g, row, QString::fromUtf8(CaptionEntfernen), TAppPicture::Erase);
+    g = AddGroup(PageInterface, QString::fromUtf8(GroupHinzufuegen), row);
+    BitBtnCom = AddButton(g, row, QString::fromUtf8(CaptionSerielle), TAppPicture::Add);
+    BitBtnUDP = AddButton(g, row, QString::fromUtf8(CaptionUDPVerbindung), TAppPicture::Add, 130);
+    g = AddGroup(PageInterface, QString::fromUtf8(GroupHilfsmittel), row);
+    ButtonTest = AddButton(g, row, QString::fromUtf8(CaptionVerbindungstest), TAppPicture::Tool, 130);
+    AddHelp(PageInterface, QString::fromUtf8(InterfaceHelpText));
+}

@@ -1,0 +1,418 @@
+#include "TestSupport.h"
+#include "uConsoleSheet.h"
+#include "uFileHandling.h"
+#include "uFileLoader.h"
+#include "uInit.h"
+#include "uMain.h"
+#include "uManualCommands.h"
+#include "uPorts.h"
+#include "uQVConvert.h"
+#include "uQVNumericDisp.h"
+#include "uQVNumericOut.h"
+#include "uRibbonButton.h"
+#include "uSheetHost.h"
+#include "uSheetList.h"
+#include "uStatusShape.h"
+#include "uTabBar.h"
+#include "uTabLeiste.h"
+#include "uTermSheet.h"
+#include "uUDPPort.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Captions(QWidget *page)
+{
+    QStringList out;
+    for (TRibbonButton *b : page->findChildren<TRibbonButton *>())
+        out << b->Caption();
+    return out;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator(u',');
+        form = std::make_unique<TMainForm>();
+        Init(*form);
+        form->Files->Dialogs.Open = [this](const QString &, const QString &, const QString &filter) {
+            openFilter = filter;
+            return openAnswer;
+        };
+        form->Files->Dialogs.Save = [this](const QString &, const QString &, const QString &filter,
+                                           const QString &) {
+            saveFilter = filter;
+            ++saveDialogs;
+            return saveAnswer;
+        };
+        form->Files->Dialogs.Message = [this](const QString &text) { messages << text; };
+    }
+    void TearDown() override { form.reset(); }
+
+    int Mode() const { return form->TabBar->SelectedIndex(); }
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+    // Two ports, a numeric display and a numeric output on the first sheet.
+    void BuildProject()
+    {
+        auto *udp = new TUDPPort;
+        udp->SetPort(QStringLiteral("4711"));
+        udp->SetFilterActive(true);
+        auto *disp = TQVNumericDisp::CreateNew();
+        disp->SetDenom(QStringLiteral("Temperatur"));
+        disp->SetSource(QStringLiteral("#5*2"));
+        disp->SetDecimals(3);
+        disp->SetLeft(40);
+        auto *out = TQVNumericOut::CreateNew();
+        out->SetDenom(QStringLiteral("Sollwert"));
+        out->SetSource(QStringLiteral("#7"));
+        out->SetTop(120);
+    }
+
+    std::unique_ptr<TMainForm> form;
+    QTemporaryDir dir;
+    std::optional<QString> openAnswer;
+    std::optional<QString> saveAnswer;
+    QString openFilter, saveFilter;
+    int saveDialogs = 0;
+    QStringList messages;
+};
+
+TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
+{
+    EXPECT_EQ(form->windowTitle(), "Quelvi");
+    EXPECT_EQ(Mode(), ModeEdit);
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageEdit);
+    EXPECT_TRUE(form->EditMode);
+    ASSERT_EQ(form->TabBar->Count(), 5);
+    const QStringList modes{"Ausführen", "Bearbeiten", "Konsole", "Terminal", "Schnittstelle"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(form->TabBar->Tab(i)->Caption(), modes[i]);
+    EXPECT_EQ(Captions(form->PageRun), QStringList({"Verbinden", "Trennen", "Werte löschen"}));
+    EXPECT_EQ(Captions(form->PageEdit),
+              QStringList({"Entfernen", "Analog/Digital", "Diagramme", "Textinstrumente",
+                           "Schaltinstrumente", "Optische Instr.", "Erweiterte Instr.",
+                           "Kanalliste", "Hintergrund"}));
+    EXPECT_EQ(Captions(form->PageConsole), QStringList({"Verbinden", "Trennen"}));
+    EXPECT_EQ(Captions(form->PageTerm), QStringList({"Verbinden", "Trennen"}));
+    EXPECT_EQ(Captions(form->PageInterface),
+              QStringList({"Entfernen", "Serielle", "UDP-Verbindung", "Verbindungstest"}));
+    EXPECT_EQ(form->CheckBoxCompileState->text(), "Kompilierstatus");
+    EXPECT_TRUE(form->CheckBoxCompileState->isChecked());
+    EXPECT_EQ(form->ManualCommands->EditSimulateRecv->text(), "#1F10;");
+    EXPECT_EQ(form->ManualCommands->EditSimulateSend->text(), "#25STest;");
+    EXPECT_EQ(form->StatusLabel->text(), "Getrennt");
+    EXPECT_FALSE(form->Alive->isVisibleTo(form.get()));
+    ASSERT_EQ(TQVPort::PortList().size(), 1u);
+    EXPECT_EQ(TQVPort::PortList()[0]->Kind(), TPortKind::Serial);
+    ASSERT_EQ(SheetList()->Sheets().size(), 1u);
+    EXPECT_EQ(form->RunSheet->TabLeiste->Caption(0), "Blatt 1");
+    EXPECT_TRUE(form->RunSheet->isVisibleTo(form.get()));
+    EXPECT_EQ(Terminal()->Console(), form->ConsoleSheet);
+}
+
+TEST_F(MainWindowTest, InstrumentMenuItemsAddOneInstrumentEach)
+{
+    const QList<QAction *> items = form->Popup_AnalogDigital->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "Numerische Anzeige");
+    EXPECT_EQ(items[1]->text(), "Numerische Ausgabe");
+    items[0]->trigger();
+    items[1]->trigger();
+    const auto &elements = CurrentSheet()->Elements();
+    int disp = 0, out = 0;
+    for (TQVElement *e : elements) {
+        disp += qobject_cast<TQVNumericDisp *>(e) != nullptr;
+        out += qobject_cast<TQVNumericOut *>(e) != nullptr;
+    }
+    EXPECT_EQ(disp, 1);
+    EXPECT_EQ(out, 1);
+}
+
+TEST_F(MainWindowTest, ModeChangesShowTheirFormsAndCompile)
+{
+    auto *disp = TQVNumericDisp::CreateNew();
+    disp->SetSource(QStringLiteral("#5*2"));
+    auto *bad = TQVNumericDisp::CreateNew();
+    bad->SetSource(QStringLiteral("#5*"));
+
+    form->TabBar->SelectTab(ModeRun);
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageRun);
+    EXPECT_FALSE(form->EditMode);
+    EXPECT_TRUE(disp->CompiledOk);
+    EXPECT_FALSE(bad->CompiledOk);
+    EXPECT_TRUE(CompileStatesShown());
+    EXPECT_EQ(disp->FramePenColor(), CompiledOkColor);
+    EXPECT_EQ(bad->FramePenColor(), CompileErrorColor);
+
+    // Clearing "Kompilierstatus" hides the states, ticking it shows them again.
+    form->CheckBoxCompileState->setChecked(false);
+    EXPECT_FALSE(CompileStatesShown());
+    EXPECT_FALSE(form->CompileStateEnabled);
+    form->CheckBoxCompileState->setChecked(true);
+    EXPECT_TRUE(CompileStatesShown());
+
+    form->TabBar->SelectTab(ModeConsole);
+    EXPECT_TRUE(form->ConsoleSheet->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->RunSheet->isVisibleTo(form.get()));
+    form->TabBar->SelectTab(ModeTerminal);
+    EXPECT_TRUE(form->TerminalSheet->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->ConsoleSheet->isVisibleTo(form.get()));
+    form->TabBar->SelectTab(ModeInterface);
+    EXPECT_EQ(form->Notebook1->currentWidget(), form->PageInterface);
+    EXPECT_FALSE(form->TerminalSheet->isVisibleTo(form.get()));
+
+    form->TabBar->SelectTab(ModeEdit);
+    EXPECT_TRUE(form->EditMode);
+    EXPECT_FALSE(CompileStatesShown());
+    EXPECT_EQ(disp->FramePenColor(), disp->FrameColor());
+    EXPECT_TRUE(form->RunSheet->isVisibleTo(form.get()));
+}
+
+TEST_F(MainWindowTest, ConsoleAndTerminalKeepEditMode)
+{
+    form->TabBar->SelectTab(ModeConsole);
+    EXPECT_TRUE(form->EditMode);
+    form->TabBar->SelectTab(ModeTerminal);
+    EXPECT_TRUE(form->EditMode);
+    form->TabBar->SelectTab(ModeRun);
+    EXPECT_FALSE(form->EditMode);
+    form->TabBar->SelectTab(ModeConsole);
+    EXPECT_FALSE(form->EditMode);
+}
+
+TEST_F(MainWindowTest, SaveAsThenOpenRoundTripsTheProject)
+{
+    BuildProject();
+    form->CheckBoxCompileState->setChecked(false);
+    form->SetConsoleActive(true);
+    const QString file = Path("anlage.zorp");
+    saveAnswer = file;
+    form->SaveClick(); // no file name yet: Save As
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_EQ(saveFilter, "Quelvi Projekt (*.zorp)");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->windowTitle(), "anlage - Quelvi");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.startsWith("QVGENERAL\r\nshowCompileState false\r\nconsoleActive true\r\n"))
+        << text.constData();
+    EXPECT_LT(text.indexOf("QVCOMPORT"), text.indexOf("QVUDPPORT"));
+    EXPECT_LT(text.indexOf("QVUDPPORT"), text.indexOf("QVNUMERICDISP"));
+    EXPECT_LT(text.indexOf("QVNUMERICDISP"), text.indexOf("QVNUMERICOUT"));
+
+    form->NewClick();
+    EXPECT_TRUE(TQVPort::PortList().empty());
+    EXPECT_TRUE(CurrentSheet()->Elements().empty());
+    EXPECT_EQ(form->windowTitle(), "Quelvi");
+    form->CheckBoxCompileState->setChecked(true);
+    form->SetConsoleActive(false);
+
+    openAnswer = file;
+    form->OpenClick();
+    EXPECT_EQ(openFilter, "Quelvi Projekt (*.zorp)");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->windowTitle(), "anlage - Quelvi");
+    EXPECT_EQ(Mode(), ModeEdit);
+    EXPECT_FALSE(form->CheckBoxCompileState->isChecked());
+    EXPECT_TRUE(form->ConsoleActive());
+    ASSERT_EQ(TQVPort::PortList().size(), 2u);
+    auto *udp = dynamic_cast<TUDPPort *>(TQVPort::PortList()[1]);
+    ASSERT_NE(udp, nullptr);
+    EXPECT_EQ(udp->GetPort(), "4711");
+    EXPECT_TRUE(udp->GetFilterActive());
+    const auto &elements = CurrentSheet()->Elements();
+    std::vector<TQVElement *> top;
+    for (TQVElement *e : elements)
+        if (!e->IsSubElement)
+            top.push_back(e);
+    ASSERT_EQ(top.size(), 2u);
+    auto *disp = qobject_cast<TQVNumericDisp *>(top[0]);
+    auto *out = qobject_cast<TQVNumericOut *>(top[1]);
+    ASSERT_TRUE(disp && out);
+    EXPECT_EQ(disp->Denom(), "Temperatur");
+    EXPECT_EQ(disp->GetSource(), "#5*2");
+    EXPECT_EQ(disp->Decimals(), 3);
+    EXPECT_EQ(disp->Left(), 40);
+    EXPECT_EQ(out->Denom(), "Sollwert");
+    EXPECT_EQ(out->Top(), 120);
+
+    // Save writes the same bytes again, without a dialog.
+    form->SaveClick();
+    EXPECT_EQ(saveDialogs, 1);
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), text);
+}
+
+TEST_F(MainWindowTest, CancelledDialogsChangeNothing)
+{
+    BuildProject();
+    form->OpenClick(); // cancelled
+    EXPECT_EQ(TQVPort::PortList().size(), 2u);
+    form->SaveAsClick(); // cancelled
+    EXPECT_EQ(form->windowTitle(), "Quelvi");
+    EXPECT_TRUE(form->Loader->FileName().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, FailingSaveKeepsTheOldFile)
+{
+    const QString file = Path("alt.zorp");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QVGENERAL\r\nshowCompileState true\r\n");
+    }
+    form->Loader->SetProjectFile(file);
+    BuildProject();
+    // The body breaks off after writing part of the project.
+    form->Files->WriteBody = [](TFileLoad &loader, QIODevice &device) {
+        device.write("QVGENERAL\r\nshowComp");
+        return false;
+    };
+    form->SaveClick();
+    ASSERT_EQ(messages, QStringList({"Fehler beim Speichern: Datei kann nicht geöffnet werden."}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "QVGENERAL\r\nshowCompileState true\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"alt.zorp"}));
+}
+
+TEST_F(MainWindowTest, SaveAsToAnUnwritablePlaceShowsTheMessageAndTheNewName)
+{
+    saveAnswer = Path("fehlt/neu.zorp");
+    form->SaveAsClick();
+    EXPECT_EQ(messages, QStringList({"Fehler beim Speichern: Datei kann nicht geöffnet werden."}));
+    EXPECT_EQ(form->windowTitle(), "neu - Quelvi");
+}
+
+TEST_F(MainWindowTest, OpeningAnUnreadableFileShowsTheMessage)
+{
+    BuildProject();
+    openAnswer = Path("gibtsnicht.zorp");
+    form->OpenClick();
+    EXPECT_EQ(messages, QStringList({"Fehler beim Öffnen der Datei."}));
+    EXPECT_TRUE(TQVPort::PortList().empty());
+    EXPECT_TRUE(CurrentSheet()->Elements().empty());
+    EXPECT_EQ(Mode(), ModeEdit);
+    EXPECT_FALSE(form->LoadingCover->isVisibleTo(form.get()));
+}
+
+TEST_F(MainWindowTest, CommandLineOpensTheNamedProject)
+{
+    BuildProject();
+    const QString file = Path("start.zorp");
+    saveAnswer = file;
+    form->SaveAsClick();
+    form->NewClick();
+    OpenFromCommandLine(*form, {QStringLiteral("quelvi"), file});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return form->windowTitle() == "start - Quelvi"; }));
+    EXPECT_EQ(TQVPort::PortList().size(), 2u);
+
+    OpenFromCommandLine(*form, {QStringLiteral("quelvi"), Path("kaputt.zorp")});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList({"Fehler beim Öffnen der Datei."}));
+    EXPECT_TRUE(TQVPort::PortList().empty());
+}
+
+TEST(MainWindowTitle, NameIsCutTo32Characters)
+{
+    const QString name(40, u'a');
+    EXPECT_EQ(TFileHandling::TitleFor("/p/" + name + ".zorp", "/p/"),
+              QString(32, u'a') + " - Quelvi");
+    EXPECT_EQ(TFileHandling::TitleFor("/p/x.zorp", "/p/"), "x - Quelvi");
+    EXPECT_EQ(TFileHandling::TitleFor(QString(), "/p/"), "Quelvi");
+}
+
+TEST_F(MainWindowTest, ConnectAndDisconnectShowTheStatus)
+{
+    TQVPort::DeleteAll();
+    auto *udp = new TUDPPort;
+    udp->SetIp(QStringLiteral("127.0.0.1"));
+    udp->SetPort(QStringLiteral("0"));
+    udp->SetClientIp(QStringLiteral("127.0.0.1"));
+    udp->SetClientPort(QStringLiteral("9"));
+    form->TabBar->SelectTab(ModeRun);
+
+    QString seenCaption;
+    uint32_t seenColour = 0;
+    bool seenAlive = false;
+    bool seenConnected = false;
+    // Inside the connected loop: look at the status, then press "Trennen".
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, form.get(), [&] {
+        if (!Terminal()->Connected)
+            return;
+        probe.stop();
+        seenConnected = true;
+        seenCaption = form->StatusLabel->text();
+        seenColour = form->ConnectStatus3->Colour();
+        seenAlive = form->Alive->isVisibleTo(form.get());
+        form->ButtonDisconnect->Clicked();
+    });
+    probe.start();
+    form->ButtonConnect->Clicked(); // queued: runs from the event loop
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !seenCaption.isEmpty(); }));
+    probe.stop();
+    EXPECT_TRUE(seenConnected);
+    EXPECT_EQ(seenCaption, "Verbunden");
+    EXPECT_EQ(seenColour, 0x00FF00u);
+    EXPECT_TRUE(seenAlive);
+    EXPECT_FALSE(Terminal()->Connected);
+    EXPECT_EQ(form->StatusLabel->text(), "Getrennt");
+    EXPECT_EQ(form->ConnectStatus3->Colour(), 0xC0C0C0u);
+    EXPECT_FALSE(form->Alive->isVisibleTo(form.get()));
+}
+
+TEST_F(MainWindowTest, FailedConnectSwitchesToTheInterfaceMode)
+{
+    TQVPort::DeleteAll();
+    auto *udp = new TUDPPort;
+    udp->SetIp(QStringLiteral("256.1.1.1"));
+    form->TabBar->SelectTab(ModeRun);
+    form->ConnectClick();
+    EXPECT_FALSE(Terminal()->Connected);
+    EXPECT_EQ(form->StatusLabel->text(), "Getrennt");
+    EXPECT_EQ(Mode(), ModeInterface);
+}
+
+TEST_F(MainWindowTest, EditModeWhileConnectedDisconnects)
+{
+    TQVPort::DeleteAll();
+    auto *udp = new TUDPPort;
+    udp->SetIp(QStringLiteral("127.0.0.1"));
+    udp->SetPort(QStringLiteral("0"));
+    udp->SetClientIp(QStringLiteral("127.0.0.1"));
+    udp->SetClientPort(QStringLiteral("9"));
+    form->TabBar->SelectTab(ModeRun);
+    bool wasConnected = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, form.get(), [&] {
+        if (!Terminal()->Connected)
+            return;
+        probe.stop();
+        wasConnected = true;
+        form->TabBar->SelectTab(ModeEdit);
+    });
+    probe.start();
+    form->ConnectClick(); // returns once the mode change disconnected
+    EXPECT_TRUE(wasConnected);
+    EXPECT_FALSE(Terminal()->Connected);
+    EXPECT_TRUE(form->EditMode);
+}
+
+} // namespace
