@@ -165,3 +165,21 @@ void BuildRefreshList()
                 g_refreshList.Add(e);
         });
 }
+
+void ForgetElements(const std::vector<TFormulaBase *> &elements)
+{
+    if (elements.empty())
+        return;
+    TTerminal *terminal = Terminal();
+    std::unique_lock<std::mutex> lock;
+    if (terminal) {
+        lock = std::unique_lock(terminal->DecodeLock);
+        for (TKanal &k : terminal->Kanal)
+            for (TFormulaBase *e : elements) {
+                k.Dependents.Remove(e);
+                k.Writers.Remove(e);
+            }
+    }
+    for (TFormulaBase *e : elements)
+        g_refreshList.Remove(e);
+}

@@ -12,3 +12,8 @@ void DeliverText(TFormulaBase *element);
 // Elements with TimerRefresh, in sheet and element order, rebuilt at the end of CompileAll.
 const TPtrList<TFormulaBase> &RefreshList();
 void BuildRefreshList();
+
+// Removes the elements from every channel's dependents and writers and from the refresh list,
+// under DecodeLock, so that no decoding thread or refresh tick can reach them once they are
+// destroyed. User-interface thread; call before the elements die.
+void ForgetElements(const std::vector<TFormulaBase *> &elements);

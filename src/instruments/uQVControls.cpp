@@ -1,6 +1,7 @@
 #include "uQVControls.h"
 
 #include "uQVColor.h"
+#include "uDependencies.h"
 #include "uQVConvert.h"
 #include "uSendAnim.h"
 #include "uSheetList.h"
@@ -35,6 +36,9 @@ TQVElement::TQVElement(QWidget *owner) : QWidget(owner)
 
 TQVElement::~TQVElement()
 {
+    // Backstop for destruction paths that did not forget the element beforehand: the channel
+    // lists and the refresh list must never keep a pointer to a dead element.
+    ForgetElements({this});
     if (m_sheet)
         m_sheet->RemoveElement(this);
 }

@@ -13,6 +13,11 @@ public:
     T *operator[](int i) const { return m_items[std::size_t(i)]; }
     void Add(T *item) { m_items.push_back(item); }
     void Clear() { m_items.clear(); }
+    // Removes every occurrence of item; order of the rest is kept.
+    void Remove(const T *item)
+    {
+        std::erase_if(m_items, [item](const T *p) { return p == item; });
+    }
     bool Contains(const T *item) const
     {
         for (T *p : m_items)

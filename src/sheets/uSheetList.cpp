@@ -1,7 +1,12 @@
 #include "uSheetList.h"
 
+#include "uDependencies.h"
+#include "uEditPanel.h"
 #include "uQVControls.h"
+#include "uSheetBckgnd.h"
 
+#include <QPainter>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -24,12 +29,36 @@ TSheet *CurrentSheet()
     return g_sheetList ? g_sheetList->CurrentSheet() : nullptr;
 }
 
-TSheet::TSheet(QWidget *parent) : QWidget(parent) {}
+void DestroyElements(const std::vector<TQVElement *> &instruments)
+{
+    std::vector<QPointer<TQVElement>> alive;
+    std::vector<TFormulaBase *> forget;
+    for (TQVElement *e : instruments) {
+        alive.emplace_back(e);
+        forget.push_back(e);
+        for (TQVElement *sub : e->findChildren<TQVElement *>())
+            forget.push_back(sub);
+    }
+    // One lock for all of them, before any destructor runs: a decoding thread must not call
+    // into an instrument that is half destroyed.
+    ForgetElements(forget);
+    for (const QPointer<TQVElement> &e : alive)
+        delete e.data();
+}
+
+TSheet::TSheet(QWidget *parent) : QWidget(parent)
+{
+    m_background = new TSheetBckgnd(this);
+    m_editPanel = new TEditPanel(this);
+    m_editPanel->setGeometry(rect());
+    m_editPanel->hide();
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 TSheet::~TSheet()
 {
-    // The elements are child widgets and die after this body; they must not call back into
-    // a half-destroyed sheet.
+    Clear();
+    // Whatever is left (sub-elements of foreign owners) must not call back into this sheet.
     for (TQVElement *e : m_elements)
         e->DetachFromSheet();
     m_elements.clear();
@@ -47,12 +76,68 @@ void TSheet::RemoveElement(TQVElement *e)
     m_elements.erase(std::remove(m_elements.begin(), m_elements.end(), e), m_elements.end());
 }
 
+bool TSheet::Contains(const TQVElement *e) const
+{
+    return std::find(m_elements.begin(), m_elements.end(), e) != m_elements.end();
+}
+
+void TSheet::MoveElementToFront(TQVElement *e)
+{
+    if (!Contains(e))
+        return;
+    RemoveElement(e);
+    m_elements.push_back(e);
+}
+
+void TSheet::MoveElementToBack(TQVElement *e)
+{
+    if (!Contains(e))
+        return;
+    RemoveElement(e);
+    m_elements.insert(m_elements.begin(), e);
+}
+
+void TSheet::Clear()
+{
+    std::vector<TQVElement *> instruments;
+    for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it)
+        if (!(*it)->IsSubElement)
+            instruments.push_back(*it);
+    DestroyElements(instruments);
+    for (TQVElement *e : m_elements)
+        e->DetachFromSheet();
+    m_elements.clear();
+}
+
+void TSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    m_background->Paint(p, rect(), m_background->BckColor());
+}
+
+void TSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_editPanel->setGeometry(rect());
+}
+
 TSheetList::TSheetList() = default;
 
 TSheetList::~TSheetList()
 {
     if (g_sheetList == this)
         SetSheetList(nullptr);
+}
+
+TSheet *TSheetList::Sheet(int i) const
+{
+    return i >= 0 && i < Count() ? m_sheets[size_t(i)] : nullptr;
+}
+
+int TSheetList::IndexOf(const TSheet *sheet) const
+{
+    const auto it = std::find(m_sheets.begin(), m_sheets.end(), sheet);
+    return it == m_sheets.end() ? -1 : int(it - m_sheets.begin());
 }
 
 void TSheetList::AddSheet(TSheet *sheet)
@@ -67,6 +152,21 @@ void TSheetList::RemoveSheet(TSheet *sheet)
     m_sheets.erase(std::remove(m_sheets.begin(), m_sheets.end(), sheet), m_sheets.end());
     if (m_current == sheet)
         m_current = m_sheets.empty() ? nullptr : m_sheets.front();
+}
+
+void TSheetList::Swap(int from, int to)
+{
+    if (!Sheet(from) || !Sheet(to))
+        return;
+    std::swap(m_sheets[size_t(from)], m_sheets[size_t(to)]);
+}
+
+bool TSheetList::ContainsElement(const TQVElement *e) const
+{
+    for (TSheet *s : m_sheets)
+        if (s->Contains(e))
+            return true;
+    return false;
 }
 
 void TSheetList::ForEachElement(const std::function<void(TFormulaBase *)> &fn) const

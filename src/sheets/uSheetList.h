@@ -1,13 +1,15 @@
 #pragma once
-// The sheets and the current sheet, as far as instruments need them: each sheet keeps the
-// ordered list of the elements created on it (sub-elements included, in creation order), and
-// the list of sheets serves the formula machinery as its element source.
+// TSheet: one page of instruments with its background and its edit-mode overlay. TSheetList:
+// all sheets in tab order and the current sheet; it serves the formula machinery as the
+// element source (every sheet's elements in list order, sub-elements included).
 #include "uFormulaBase.h"
 
 #include <QWidget>
 #include <vector>
 
 class TQVElement;
+class TEditPanel;
+class TSheetBckgnd;
 
 class TSheet : public QWidget
 {
@@ -20,10 +22,31 @@ public:
     const std::vector<TQVElement *> &Elements() const { return m_elements; }
     void AddElement(TQVElement *e);
     void RemoveElement(TQVElement *e);
+    bool Contains(const TQVElement *e) const;
+    // Moves e to the end (top) or the start (bottom) of Elements; the widgets are not touched.
+    void MoveElementToFront(TQVElement *e);
+    void MoveElementToBack(TQVElement *e);
+
+    // Destroys every instrument (not the sub-elements, which die with their instrument),
+    // from the last to the first, and empties Elements.
+    void Clear();
+
+    TEditPanel *EditPanel() const { return m_editPanel; }
+    TSheetBckgnd *Background() const { return m_background; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     std::vector<TQVElement *> m_elements;
+    TSheetBckgnd *m_background; // child QObject
+    TEditPanel *m_editPanel;    // child widget
 };
+
+// Forgets the instruments in the channel and refresh lists (with their sub-elements) and
+// destroys them. The one way the sheets destroy instruments.
+void DestroyElements(const std::vector<TQVElement *> &instruments);
 
 class TSheetList : public TElementSource
 {
@@ -34,10 +57,21 @@ public:
     TSheetList &operator=(const TSheetList &) = delete;
 
     const std::vector<TSheet *> &Sheets() const { return m_sheets; }
+    int Count() const { return int(m_sheets.size()); }
+    TSheet *Sheet(int i) const;
+    int IndexOf(const TSheet *sheet) const;
     void AddSheet(TSheet *sheet);
     void RemoveSheet(TSheet *sheet);
+    // Swaps the sheets at the two indices; ignored unless both are valid.
+    void Swap(int from, int to);
     TSheet *CurrentSheet() const { return m_current; }
     void SetCurrentSheet(TSheet *sheet) { m_current = sheet; }
+
+    // While set, the next "QVSHEET" section read fills the current sheet instead of a new one.
+    bool ReuseFirstSheet = false;
+
+    // Whether e is in the Elements of any sheet. Compares pointers only, never dereferences e.
+    bool ContainsElement(const TQVElement *e) const;
 
     void ForEachElement(const std::function<void(TFormulaBase *)> &fn) const override;
     void ForEachQVElement(const std::function<void(TQVElement *)> &fn) const;

@@ -1,0 +1,298 @@
+#include "uEditMode.h"
+
+#include "uChannelTable.h"
+#include "uEditPanel.h"
+#include "uPropertyEditor.h"
+#include "uRunSheet.h"
+#include "uSheetBckgnd.h"
+#include "uSheetList.h"
+#include "uTabLeiste.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cstdlib>
+
+TEditMode::TEditMode(TRunSheet *host) : QObject(host), m_host(host) {}
+
+TEditMode::~TEditMode() = default;
+
+void TEditMode::Enter()
+{
+    m_editMode = true;
+    for (TSheet *s : m_host->Sheets().Sheets()) {
+        s->EditPanel()->show();
+        s->EditPanel()->raise();
+        s->EditPanel()->RefreshAll();
+    }
+    if (TSheet *s = CurrentSheet())
+        s->setFocus(); // may fail while the window is hidden; that is fine
+    m_host->SetHostColour(EditHostColour);
+    m_host->UpdateStripColour();
+}
+
+void TEditMode::Leave()
+{
+    m_editMode = false;
+    for (TSheet *s : m_host->Sheets().Sheets())
+        s->EditPanel()->hide();
+    ClearSelection();
+    m_host->SetHostColour(RunHostColour);
+    m_host->UpdateStripColour();
+}
+
+std::vector<TEditCompView *> TEditMode::Marked() const
+{
+    std::vector<TEditCompView *> out;
+    for (const TMark &m : m_marked)
+        if (m.View)
+            out.push_back(m.View);
+    return out;
+}
+
+std::vector<TQVElement *> TEditMode::MarkedElements() const
+{
+    std::vector<TQVElement *> out;
+    for (TEditCompView *v : Marked())
+        out.push_back(v->Element());
+    return out;
+}
+
+void TEditMode::Select(TEditCompView *view)
+{
+    if (!view || QtyMarked() >= MaxMarked)
+        return;
+    for (const TMark &m : m_marked)
+        if (m.View == view)
+            return;
+    m_marked.push_back({view, new TEditMarker(view->Panel(), view)});
+}
+
+void TEditMode::SelectElement(TQVElement *e)
+{
+    Select(EditCompOf(e));
+}
+
+void TEditMode::ClearSelection()
+{
+    for (TMark &m : m_marked)
+        delete m.Marker.data();
+    m_marked.clear();
+}
+
+void TEditMode::PlaceMarkers()
+{
+    for (TMark &m : m_marked)
+        if (m.Marker)
+            m.Marker->Place();
+}
+
+void TEditMode::DeleteMarkedElements()
+{
+    if (m_marked.empty())
+        return;
+    TPropertyEditor::Hide();
+    const std::vector<TQVElement *> doomed = MarkedElements();
+    ClearSelection();
+    DestroyElements(doomed);
+}
+
+void TEditMode::ToFront(TEditCompView *view)
+{
+    if (!view)
+        return;
+    TQVElement *e = view->Element();
+    e->raise();
+    view->raise();
+    if (TSheet *s = e->Sheet())
+        s->MoveElementToFront(e);
+    if (TSheet *s = CurrentSheet())
+        s->EditPanel()->raise();
+    PlaceMarkers();
+}
+
+void TEditMode::ToBack(TEditCompView *view)
+{
+    if (!view)
+        return;
+    TQVElement *e = view->Element();
+    e->lower();
+    view->lower();
+    if (TSheet *s = e->Sheet())
+        s->MoveElementToBack(e);
+    if (TSheet *s = CurrentSheet())
+        s->EditPanel()->raise();
+    PlaceMarkers();
+}
+
+void TEditMode::CopyFromMenu()
+{
+    if (!m_rightClicked)
+        return;
+    TQVElement *e = m_rightClicked->Element();
+    if (CurrentSheet() && CurrentSheet()->Contains(e))
+        m_host->CopyPaste().Copy(e);
+}
+
+void TEditMode::CopyFromKeyboard()
+{
+    const std::vector<TQVElement *> marked = MarkedElements();
+    if (!marked.empty() && m_host->Sheets().ContainsElement(marked.front()))
+        m_host->CopyPaste().Copy(marked.front());
+}
+
+TQVElement *TEditMode::Paste()
+{
+    TQVElement *source = m_host->CopyPaste().PastedElement(m_host->Sheets());
+    return source ? source->Duplicate() : nullptr;
+}
+
+QPoint TEditMode::SheetPos(QMouseEvent *event) const
+{
+    TSheet *s = CurrentSheet();
+    const QPoint global = event->globalPosition().toPoint();
+    return s ? s->mapFromGlobal(global) : global;
+}
+
+void TEditMode::HideSidePanels()
+{
+    TPropertyEditor::Hide();
+    if (TChannelTable *t = ChannelTable())
+        t->Hide();
+}
+
+void TEditMode::SnapshotPressed(TEditCompView *view, QMouseEvent *event)
+{
+    if (!m_editMode)
+        return;
+    if (TSheet *s = CurrentSheet())
+        s->setFocus();
+    if (!(event->modifiers() & Qt::ControlModifier))
+        ClearSelection();
+    Select(view);
+    if (event->button() == Qt::LeftButton)
+        m_dragging = true;
+    else if (event->button() == Qt::RightButton)
+        m_rightPending = true;
+    m_lastPos = SheetPos(event);
+    m_moved = false;
+}
+
+void TEditMode::PointerMoved(QWidget *, QMouseEvent *event)
+{
+    if (m_marked.empty())
+        return;
+    if (!m_dragging && !m_rightPending)
+        return;
+    const QPoint pos = SheetPos(event);
+    const QPoint d = pos - m_lastPos;
+    if (std::abs(d.x()) >= DragThreshold || std::abs(d.y()) >= DragThreshold) {
+        if (!m_moved)
+            HideSidePanels();
+        m_moved = true;
+    }
+    if (m_dragging && m_moved) {
+        m_lastPos = pos;
+        for (TMark &m : m_marked) {
+            if (m.View)
+                m.View->move(m.View->pos() + d);
+            if (m.Marker)
+                m.Marker->hide();
+        }
+    }
+}
+
+void TEditMode::MoveMarkedToSnapshots()
+{
+    for (TEditCompView *v : Marked()) {
+        TQVElement *e = v->Element();
+        const QPoint target = v->pos();
+        e->SetSyncSuspended(true);
+        e->SetLeft(target.x());
+        e->SetTop(target.y());
+        e->SetSyncSuspended(false);
+    }
+}
+
+void TEditMode::SnapshotReleased(TEditCompView *view, QMouseEvent *event)
+{
+    PlaceMarkers();
+    if (m_dragging) {
+        if (m_moved) {
+            MoveMarkedToSnapshots();
+            PlaceMarkers();
+        } else {
+            if (TChannelTable *t = ChannelTable())
+                t->Hide();
+            const std::vector<TQVElement *> marked = MarkedElements();
+            if (marked.size() == 1)
+                TPropertyEditor::Show(marked.front()->GetListing(), marked.front());
+            else
+                TPropertyEditor::Hide();
+        }
+    } else if (m_rightPending && !m_moved) {
+        HideSidePanels();
+        m_rightClicked = view;
+        if (m_host->OpenMenu)
+            m_host->OpenMenu(m_host->PopupMenu1, event->globalPosition().toPoint());
+    }
+    m_dragging = false;
+    m_rightPending = false;
+}
+
+void TEditMode::PanelPressed(TEditPanel *, QMouseEvent *)
+{
+    if (!m_editMode)
+        return;
+    ClearSelection();
+    HideSidePanels();
+}
+
+void TEditMode::PanelReleased(TEditPanel *, QMouseEvent *event)
+{
+    if (m_editMode && event->button() == Qt::RightButton && m_host->OpenMenu)
+        m_host->OpenMenu(m_host->PopupMenu2, event->globalPosition().toPoint());
+}
+
+bool TEditMode::HandleKey(QKeyEvent *event)
+{
+    if (!m_editMode)
+        return false;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && event->key() == Qt::Key_V)
+        Paste();
+    if (m_marked.empty())
+        return false;
+    if (ctrl && event->key() == Qt::Key_C) {
+        CopyFromKeyboard();
+        return true;
+    }
+    auto nudge = [this](auto step) {
+        for (TEditCompView *v : Marked())
+            v->move(step(v->pos()));
+        PlaceMarkers();
+        MoveMarkedToSnapshots();
+    };
+    // Integer division truncates toward zero, which keeps 0 at 0 going left.
+    switch (event->key()) {
+    case Qt::Key_Left:
+        nudge([](QPoint p) { return QPoint((p.x() - 1) / Grid * Grid, p.y()); });
+        break;
+    case Qt::Key_Right:
+        nudge([](QPoint p) { return QPoint(p.x() / Grid * Grid + Grid, p.y()); });
+        break;
+    case Qt::Key_Up:
+        nudge([](QPoint p) { return QPoint(p.x(), (p.y() - 1) / Grid * Grid); });
+        break;
+    case Qt::Key_Down:
+        nudge([](QPoint p) { return QPoint(p.x(), p.y() / Grid * Grid + Grid); });
+        break;
+    case Qt::Key_Delete:
+        DeleteMarkedElements();
+        break;
+    default:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,173 @@
+#include "uEditPanel.h"
+
+#include "uEditMode.h"
+#include "uQVColor.h"
+#include "uRunSheet.h"
+#include "uSheetBckgnd.h"
+#include "uSheetList.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+TEditMode *Edit()
+{
+    return RunSheet() ? &RunSheet()->Edit() : nullptr;
+}
+} // namespace
+
+// --- TEditPanel
+
+TEditPanel::TEditPanel(TSheet *sheet) : QWidget(sheet), m_sheet(sheet)
+{
+    setMouseTracking(true);
+}
+
+TSheetBckgnd *TEditPanel::Background() const
+{
+    return m_sheet->Background();
+}
+
+void TEditPanel::RemoveEditComp(TEditCompView *c)
+{
+    m_editComps.erase(std::remove(m_editComps.begin(), m_editComps.end(), c), m_editComps.end());
+}
+
+void TEditPanel::RefreshAll()
+{
+    for (TEditCompView *c : m_editComps)
+        c->Refresh();
+}
+
+void TEditPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    Background()->Paint(p, rect(), Background()->EditColor());
+}
+
+void TEditPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (TEditMode *edit = Edit())
+        edit->PanelPressed(this, event);
+}
+
+void TEditPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (TEditMode *edit = Edit())
+        edit->PointerMoved(this, event);
+}
+
+void TEditPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (TEditMode *edit = Edit())
+        edit->PanelReleased(this, event);
+}
+
+// --- TEditCompView
+
+TEditCompView::TEditCompView(TEditPanel *panel, TQVElement *element)
+    : QWidget(panel), m_element(element), m_panel(panel)
+{
+    panel->AddEditComp(this);
+    setMouseTracking(true);
+    setGeometry(element->geometry());
+    show();
+}
+
+TEditCompView::~TEditCompView()
+{
+    m_panel->RemoveEditComp(this);
+}
+
+void TEditCompView::Refresh()
+{
+    setGeometry(m_element->geometry());
+    m_picture = QPixmap();
+    if (m_element->width() > 0 && m_element->height() > 0)
+        m_picture = m_element->grab();
+    update();
+}
+
+void TEditCompView::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_picture);
+}
+
+void TEditCompView::mousePressEvent(QMouseEvent *event)
+{
+    if (TEditMode *edit = Edit())
+        edit->SnapshotPressed(this, event);
+}
+
+void TEditCompView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (TEditMode *edit = Edit())
+        edit->PointerMoved(this, event);
+}
+
+void TEditCompView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (TEditMode *edit = Edit())
+        edit->SnapshotReleased(this, event);
+}
+
+// --- TEditCompHandle
+
+TEditCompHandle::~TEditCompHandle()
+{
+    delete m_view.data();
+}
+
+void TEditCompHandle::Sync()
+{
+    if (!m_view)
+        return;
+    TEditMode *edit = Edit();
+    if (edit && edit->EditMode())
+        m_view->Refresh();
+    else
+        m_view->setGeometry(m_view->Element()->geometry());
+}
+
+void TEditCompHandle::GeometryChanged()
+{
+    if (TEditMode *edit = Edit(); edit && edit->EditMode())
+        edit->PlaceMarkers();
+}
+
+TEditCompView *EditCompOf(const TQVElement *e)
+{
+    auto *handle = e ? dynamic_cast<TEditCompHandle *>(e->EditComp.get()) : nullptr;
+    return handle ? handle->View() : nullptr;
+}
+
+// --- TEditMarker
+
+TEditMarker::TEditMarker(QWidget *parent, TEditCompView *target)
+    : QWidget(parent), m_target(target)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    Place();
+}
+
+void TEditMarker::Place()
+{
+    if (!m_target)
+        return;
+    const QRect r = m_target->geometry().adjusted(-Band, -Band, Band, Band);
+    setGeometry(r);
+    const QRect inner = QRect(QPoint(0, 0), r.size()).adjusted(Band, Band, -Band, -Band);
+    setMask(QRegion(QRect(QPoint(0, 0), r.size())).subtracted(QRegion(inner)));
+    raise();
+    show();
+}
+
+void TEditMarker::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(Colour));
+}

@@ -1,0 +1,274 @@
+#include "uRunSheet.h"
+
+#include "uEditMode.h"
+#include "uEditPanel.h"
+#include "uFileLoader.h"
+#include "uPropertyEditor.h"
+#include "uQVColor.h"
+#include "uSheetBckgnd.h"
+#include "uTabLeiste.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+TRunSheet *g_runSheet = nullptr;
+}
+
+TRunSheet *RunSheet()
+{
+    return g_runSheet;
+}
+
+TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
+{
+    g_runSheet = this;
+    SetSheetList(&m_sheets);
+    m_edit = std::make_unique<TEditMode>(this);
+    m_edit->setParent(nullptr); // owned by the unique_ptr
+
+    m_tabLeiste = new TTabLeiste(this);
+    connect(m_tabLeiste, &TTabLeiste::OnAdd, this, [this] { AddSheet(); });
+    connect(m_tabLeiste, &TTabLeiste::OnChange, this, [this] { SheetChange(); });
+    connect(m_tabLeiste, &TTabLeiste::OnDelete, this, [this](TTabLeiste *, int i) { DeleteSheet(i); });
+    connect(m_tabLeiste, &TTabLeiste::OnMove, this,
+            [this](TTabLeiste *, int from, int to) { MoveSheet(from, to); });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("Nach Vorne"), this, &TRunSheet::MenuItem_ToFrontClick);
+    PopupMenu1->addAction(QStringLiteral("Nach Hinten"), this, &TRunSheet::MenuItem_ToBackClick);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Kopieren"), this, &TRunSheet::MenuItem_CopyClick);
+    PopupMenu1->addAction(QStringLiteral("Einfügen"), this, &TRunSheet::MenuItem_PasteClick);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TRunSheet::MenuItem_DelClick);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->addAction(QStringLiteral("Einfügen"), this, &TRunSheet::MenuItem_PasteClick);
+    OpenMenu = [](QMenu *menu, const QPoint &at) { menu->popup(at); };
+
+    TQVElement::SetEditCompFactory([](TQVElement *e) -> std::unique_ptr<TEditComp> {
+        TSheet *sheet = e->Sheet();
+        if (!sheet)
+            return nullptr;
+        auto *view = new TEditCompView(sheet->EditPanel(), e);
+        // A new instrument lands above the overlay; the overlay must stay on top.
+        sheet->EditPanel()->raise();
+        if (RunSheet() && RunSheet()->EditMode())
+            QTimer::singleShot(0, view, [view] { view->Refresh(); });
+        return std::make_unique<TEditCompHandle>(view);
+    });
+    resize(800, 600);
+}
+
+TRunSheet::~TRunSheet()
+{
+    m_edit->ClearSelection();
+    // Sheets (with their instruments) go first, while the sheet list is still installed.
+    while (m_sheets.Count() > 0)
+        delete m_sheets.Sheet(m_sheets.Count() - 1);
+    TQVElement::SetEditCompFactory({});
+    if (SheetList() == &m_sheets)
+        SetSheetList(nullptr);
+    if (g_runSheet == this)
+        g_runSheet = nullptr;
+}
+
+QRect TRunSheet::SheetRect() const
+{
+    return QRect(0, 0, width(), std::max(0, height() - StripGap));
+}
+
+TSheet *TRunSheet::NewSheet()
+{
+    auto *sheet = new TSheet(this);
+    sheet->setGeometry(SheetRect());
+    sheet->hide();
+    m_sheets.AddSheet(sheet);
+    if (EditMode()) {
+        sheet->EditPanel()->show();
+        sheet->EditPanel()->raise();
+    }
+    return sheet;
+}
+
+TSheet *TRunSheet::CreateFirstSheet()
+{
+    TSheet *sheet = NewSheet();
+    sheet->show();
+    m_sheets.SetCurrentSheet(sheet);
+    m_sheets.ReuseFirstSheet = true;
+    return sheet;
+}
+
+TSheet *TRunSheet::AddSheet()
+{
+    return NewSheet();
+}
+
+void TRunSheet::SheetChange()
+{
+    TPropertyEditor::Hide();
+    m_edit->ClearSelection();
+    TSheet *next = m_sheets.Sheet(m_tabLeiste->ActiveIndex());
+    if (!next)
+        return;
+    if (TSheet *old = m_sheets.CurrentSheet(); old && old != next)
+        old->hide();
+    m_sheets.SetCurrentSheet(next);
+    next->show();
+    if (EditMode())
+        next->EditPanel()->RefreshAll();
+    UpdateStripColour();
+}
+
+void TRunSheet::DeleteSheet(int i)
+{
+    TSheet *sheet = m_sheets.Sheet(i);
+    if (!sheet)
+        return;
+    if (sheet == m_sheets.CurrentSheet()) {
+        // The strip selects another tab first; should it not, keep a valid current sheet.
+        m_edit->ClearSelection();
+        TPropertyEditor::Hide();
+    }
+    sheet->Clear();
+    delete sheet; // removes itself from the list
+    if (!m_sheets.CurrentSheet() || m_sheets.IndexOf(m_sheets.CurrentSheet()) < 0)
+        m_sheets.SetCurrentSheet(m_sheets.Sheet(std::max(0, m_tabLeiste->ActiveIndex())));
+    if (TSheet *cur = m_sheets.CurrentSheet())
+        cur->show();
+}
+
+void TRunSheet::MoveSheet(int from, int to)
+{
+    m_sheets.Swap(from, to);
+}
+
+void TRunSheet::NewProject()
+{
+    m_edit->ClearSelection();
+    TPropertyEditor::Hide();
+    while (m_sheets.Count() > 1)
+        delete m_sheets.Sheet(m_sheets.Count() - 1);
+    TSheet *first = m_sheets.Sheet(0);
+    if (!first)
+        first = NewSheet();
+    first->Clear();
+    m_tabLeiste->Reset();
+    m_sheets.SetCurrentSheet(first);
+    first->show();
+    first->Background()->ResetToDefaults();
+    m_sheets.ReuseFirstSheet = true;
+    UpdateStripColour();
+}
+
+TSheet *TRunSheet::SectionTarget()
+{
+    if (m_sheets.ReuseFirstSheet) {
+        m_sheets.ReuseFirstSheet = false;
+        return m_sheets.CurrentSheet();
+    }
+    m_tabLeiste->AddTab();
+    m_tabLeiste->SelectTab(m_tabLeiste->Count() - 1);
+    return m_sheets.CurrentSheet();
+}
+
+void TRunSheet::SaveSheets(TFileLoad &loader)
+{
+    for (TSheet *sheet : m_sheets.Sheets()) {
+        loader.SaveSet(TSheetBckgnd::Section(), TFLItem::Of<TSheetBckgnd>(sheet->Background()));
+        for (TQVElement *e : sheet->Elements())
+            if (!e->IsSubElement)
+                loader.SaveSet(e->QVFileLoadSet, TFLItem::Of<TQVElement>(e));
+    }
+}
+
+void TRunSheet::EnterEditMode()
+{
+    m_edit->Enter();
+}
+
+void TRunSheet::LeaveEditMode()
+{
+    m_edit->Leave();
+}
+
+bool TRunSheet::EditMode() const
+{
+    return m_edit->EditMode();
+}
+
+void TRunSheet::UpdateStripColour()
+{
+    TSheet *cur = m_sheets.CurrentSheet();
+    if (!cur)
+        return;
+    m_tabLeiste->SetStripColour(EditMode() ? cur->Background()->EditColor()
+                                           : cur->Background()->BckColor());
+}
+
+void TRunSheet::SetHostColour(uint32_t c)
+{
+    m_hostColour = c;
+    update();
+}
+
+void TRunSheet::MenuItem_ToFrontClick()
+{
+    m_edit->ToFront(m_edit->RightClicked());
+}
+
+void TRunSheet::MenuItem_ToBackClick()
+{
+    m_edit->ToBack(m_edit->RightClicked());
+}
+
+void TRunSheet::MenuItem_CopyClick()
+{
+    m_edit->CopyFromMenu();
+}
+
+void TRunSheet::MenuItem_PasteClick()
+{
+    m_edit->Paste();
+}
+
+void TRunSheet::MenuItem_DelClick()
+{
+    m_edit->DeleteMarkedElements();
+}
+
+void TRunSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (m_edit->HandleKey(event)) {
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->key() == Qt::Key_S && OnSaveKey) {
+            OnSaveKey();
+            return;
+        }
+        if (event->key() == Qt::Key_O && OnOpenKey) {
+            OnOpenKey();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TRunSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (TSheet *s : m_sheets.Sheets())
+        s->setGeometry(SheetRect());
+    m_tabLeiste->setGeometry(0, height() - StripHeight, width(), StripHeight);
+}
+
+void TRunSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(m_hostColour));
+}

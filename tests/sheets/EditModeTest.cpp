@@ -1,0 +1,321 @@
+// Edit mode: selecting, dragging, nudging, stacking, deleting, copy and paste.
+#include "SheetEnv.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEditCompView *View(TQVElement *e)
+{
+    return EditCompOf(e);
+}
+
+TEST(EditMode, EnterShowsOverlaysWithSnapshotsOfTheInstruments)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(30, 40);
+    d->SetBckGndColor(0x000000FF); // red
+    env.Host->EnterEditMode();
+    EXPECT_TRUE(env.Current()->EditPanel()->isVisible());
+    TEditCompView *v = View(d);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->geometry(), d->geometry());
+    ASSERT_FALSE(v->Picture().isNull());
+    // The snapshot shows the instrument's own painting: its red background inside the frame.
+    EXPECT_EQ(QColor(v->Picture().toImage().pixel(d->width() / 2, 7)), QColor(255, 0, 0));
+    env.Host->LeaveEditMode();
+    EXPECT_FALSE(env.Current()->EditPanel()->isVisible());
+}
+
+TEST(EditMode, ClickUnderFivePixelsSelectsAndShowsProperties)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(100, 100);
+    env.Host->EnterEditMode();
+    TEditCompView *v = View(d);
+    env.Press(v, {110, 110});
+    env.Move(v, {114, 114}); // 4 pixels in both directions is still a click
+    env.Release(v, {114, 114});
+    EXPECT_EQ(env.Edit().QtyMarked(), 1);
+    EXPECT_EQ(d->pos(), QPoint(100, 100));
+    EXPECT_EQ(TPropertyEditor::CurrentObject(), d);
+    EXPECT_EQ(TPropertyEditor::CurrentListing(), TQVNumericDisp::Listing());
+    EXPECT_TRUE(TPropertyEditor::PanelProperties()->isVisible());
+}
+
+TEST(EditMode, CtrlSelectsTwoAndDragMovesBothThroughTheSetters)
+{
+    TSheetEnv env;
+    TQVNumericDisp *a = env.NewDisp(100, 100);
+    TQVNumericDisp *b = env.NewDisp(400, 300);
+    env.Host->EnterEditMode();
+    env.Press(View(a), {110, 110});
+    env.Release(View(a), {110, 110});
+    env.Press(View(b), {410, 310}, Qt::LeftButton, Qt::ControlModifier);
+    env.Release(View(b), {410, 310});
+    EXPECT_EQ(env.Edit().QtyMarked(), 2);
+    EXPECT_FALSE(TPropertyEditor::PanelProperties()->isVisible()); // two marked: hidden
+
+    env.Press(View(b), {410, 310});
+    EXPECT_EQ(env.Edit().QtyMarked(), 1); // without Ctrl the press starts a new selection
+    env.Press(View(a), {110, 110}, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(env.Edit().QtyMarked(), 2);
+    env.Move(View(a), {113, 112}); // below the threshold: nothing moves
+    EXPECT_EQ(View(a)->pos(), QPoint(100, 100));
+    env.Move(View(a), {140, 125});
+    env.Move(View(a), {147, 131});
+    // Only the snapshots moved so far.
+    EXPECT_EQ(a->pos(), QPoint(100, 100));
+    env.Release(View(a), {147, 131});
+    EXPECT_EQ(a->pos(), QPoint(137, 121));
+    EXPECT_EQ(b->pos(), QPoint(437, 321));
+    EXPECT_EQ(View(a)->geometry(), a->geometry());
+    EXPECT_EQ(env.Edit().QtyMarked(), 2);
+}
+
+TEST(EditMode, ArrowKeysSnapToTheGrid)
+{
+    struct Case { int key; int left, top; int wantLeft, wantTop; };
+    const std::vector<Case> cases{
+        {Qt::Key_Left, 0, 0, 0, 0},    {Qt::Key_Left, 15, 0, 10, 0},
+        {Qt::Key_Left, 10, 0, 0, 0},   {Qt::Key_Right, 10, 0, 20, 0},
+        {Qt::Key_Right, 7, 0, 10, 0},  {Qt::Key_Up, 0, 15, 0, 10},
+        {Qt::Key_Up, 3, 0, 3, 0},      {Qt::Key_Down, 3, 20, 3, 30},
+        {Qt::Key_Down, 0, 1, 0, 10},
+    };
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(0, 0);
+    env.Host->EnterEditMode();
+    for (const Case &c : cases) {
+        d->SetLeft(c.left);
+        d->SetTop(c.top);
+        env.Edit().ClearSelection();
+        env.Edit().SelectElement(d);
+        env.Key(c.key);
+        EXPECT_EQ(d->pos(), QPoint(c.wantLeft, c.wantTop)) << c.key << " " << c.left << "," << c.top;
+        EXPECT_EQ(View(d)->pos(), d->pos());
+    }
+}
+
+TEST(EditMode, KeysOnlyActWithSomethingMarked)
+{
+    TSheetEnv env;
+    int saves = 0;
+    env.Host->OnSaveKey = [&] { ++saves; };
+    TQVNumericDisp *d = env.NewDisp(0, 0);
+    env.Key(Qt::Key_S, Qt::ControlModifier); // run mode: saves
+    env.Host->EnterEditMode();
+    env.Key(Qt::Key_S, Qt::ControlModifier); // nothing marked: saves
+    env.Edit().SelectElement(d);
+    env.Key(Qt::Key_S, Qt::ControlModifier); // consumed by edit mode
+    EXPECT_EQ(saves, 2);
+    QPointer<TQVNumericDisp> alive(d);
+    env.Key(Qt::Key_Delete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(env.Current()->Elements().empty());
+    EXPECT_TRUE(env.Current()->EditPanel()->EditComps().empty());
+}
+
+TEST(EditMode, RightClickOpensTheMenuButNotAfterMoving)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(50, 50);
+    env.Host->EnterEditMode();
+    env.Press(View(d), {60, 60}, Qt::RightButton);
+    env.Move(View(d), {70, 60}, Qt::RightButton);
+    env.Release(View(d), {70, 60}, Qt::RightButton);
+    EXPECT_TRUE(env.OpenedMenus.empty());
+    EXPECT_EQ(d->pos(), QPoint(50, 50)); // a right drag moves nothing
+    env.Press(View(d), {60, 60}, Qt::RightButton);
+    env.Release(View(d), {60, 60}, Qt::RightButton);
+    ASSERT_EQ(env.OpenedMenus.size(), 1u);
+    EXPECT_EQ(env.OpenedMenus[0], env.Host->PopupMenu1);
+    EXPECT_EQ(env.Edit().RightClicked(), View(d));
+    env.Press(env.Current()->EditPanel(), {500, 500}, Qt::RightButton);
+    env.Release(env.Current()->EditPanel(), {500, 500}, Qt::RightButton);
+    ASSERT_EQ(env.OpenedMenus.size(), 2u);
+    EXPECT_EQ(env.OpenedMenus[1], env.Host->PopupMenu2);
+    EXPECT_EQ(env.Edit().QtyMarked(), 0);
+}
+
+TEST(EditMode, SelectionStopsAtOneHundred)
+{
+    TSheetEnv env;
+    env.Host->EnterEditMode();
+    std::vector<TQVNumericDisp *> all;
+    for (int i = 0; i < 101; ++i)
+        all.push_back(env.NewDisp(i, i));
+    for (TQVNumericDisp *d : all)
+        env.Edit().SelectElement(d);
+    env.Edit().SelectElement(all[0]);
+    EXPECT_EQ(env.Edit().QtyMarked(), 100);
+    EXPECT_EQ(env.Edit().MarkedElements().back(), all[99]);
+}
+
+TEST(EditMode, DeletingAnInstrumentLeavesNoStalePointerForDecoding)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(0, 0);
+    TQVNumericOut *o = TQVNumericOut::CreateNew();
+    d->SetSource("#7*2");
+    o->SetSource("#7");
+    CompileAll();
+    ASSERT_TRUE(env.Term.Kanal[7].Dependents.Contains(d));
+    ASSERT_TRUE(env.Term.Kanal[7].Writers.Contains(o));
+    env.Host->EnterEditMode();
+    env.Edit().SelectElement(d);
+    env.Edit().SelectElement(o);
+    const TFormulaBase *gone = d;
+    env.Host->MenuItem_DelClick();
+    EXPECT_FALSE(env.Term.Kanal[7].Dependents.Contains(gone));
+    EXPECT_EQ(env.Term.Kanal[7].Writers.Count(), 0);
+    for (TFormulaBase *e : RefreshList())
+        EXPECT_NE(e, gone);
+    // Decoding and a refresh tick without a recompile touch no dead instrument (ASan checks).
+    {
+        std::lock_guard lock(env.Term.DecodeLock);
+        env.Term.Decode(QStringLiteral("#7F3;"), nullptr);
+    }
+    env.Term.OnTimer();
+    EXPECT_TRUE(env.Current()->Elements().empty());
+}
+
+TEST(EditMode, DeleteWithNothingMarkedLeavesThePanel)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(0, 0);
+    env.Host->EnterEditMode();
+    TPropertyEditor::Show(d->GetListing(), d);
+    env.Edit().DeleteMarkedElements();
+    EXPECT_EQ(TPropertyEditor::CurrentObject(), d);
+    EXPECT_EQ(env.Current()->Elements().size(), 1u);
+}
+
+TEST(EditMode, FrontAndBackReorderElementsAndScreen)
+{
+    TSheetEnv env;
+    TQVNumericDisp *a = env.NewDisp(0, 0);
+    TQVNumericDisp *b = env.NewDisp(10, 10);
+    TQVNumericDisp *c = env.NewDisp(20, 20);
+    env.Host->EnterEditMode();
+    env.Edit().SetRightClicked(View(c));
+    env.Host->MenuItem_ToBackClick();
+    EXPECT_EQ(env.Current()->Elements(), (std::vector<TQVElement *>{c, a, b}));
+    env.Edit().SetRightClicked(View(a));
+    env.Host->MenuItem_ToFrontClick();
+    EXPECT_EQ(env.Current()->Elements(), (std::vector<TQVElement *>{c, b, a}));
+    // On screen: the overlay stays on top; among instruments a is topmost, c bottom-most.
+    const QObjectList kids = env.Current()->children();
+    auto at = [&](QObject *o) { return kids.indexOf(o); };
+    EXPECT_LT(at(c), at(b));
+    EXPECT_LT(at(b), at(a));
+    EXPECT_LT(at(a), at(env.Current()->EditPanel()));
+    const QObjectList snaps = env.Current()->EditPanel()->children();
+    EXPECT_LT(snaps.indexOf(View(c)), snaps.indexOf(View(a)));
+}
+
+TEST(CopyPaste, PasteDuplicatesOntoTheCurrentSheetAtOrigin)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(120, 80);
+    d->SetDenom("Temp");
+    d->SetUnitText("°C");
+    d->SetDecimals(3);
+    env.Host->EnterEditMode();
+    env.Edit().SelectElement(d);
+    env.Key(Qt::Key_C, Qt::ControlModifier);
+    env.Strip()->AddTab();
+    env.Strip()->SelectTab(1);
+    env.Key(Qt::Key_V, Qt::ControlModifier);
+    env.Key(Qt::Key_V, Qt::ControlModifier);
+    const auto &els = env.Current()->Elements();
+    ASSERT_EQ(els.size(), 2u);
+    for (TQVElement *e : els) {
+        auto *copy = qobject_cast<TQVNumericDisp *>(e);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->pos(), QPoint(0, 0));
+        EXPECT_EQ(copy->Denom(), "Temp");
+        EXPECT_EQ(copy->UnitText(), "°C");
+        EXPECT_EQ(copy->Decimals(), 3);
+        EXPECT_EQ(copy->parentWidget(), env.Current());
+        ASSERT_NE(View(copy), nullptr);
+        EXPECT_EQ(View(copy)->parentWidget(), env.Current()->EditPanel());
+    }
+}
+
+TEST(CopyPaste, PasteOfADeletedOrForeignInstrumentDoesNothing)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(5, 5);
+    env.Host->EnterEditMode();
+    env.Edit().SelectElement(d);
+    env.Key(Qt::Key_C, Qt::ControlModifier);
+    env.Key(Qt::Key_Delete);
+    ASSERT_TRUE(env.Current()->Elements().empty());
+    EXPECT_EQ(env.Edit().Paste(), nullptr);
+    EXPECT_TRUE(env.Current()->Elements().empty());
+
+    // Foreign or short data in the format is never taken for an instrument.
+    TQVNumericDisp *live = env.NewDisp(5, 5);
+    const QByteArray cases[] = {QByteArray("\x01\x02", 2), QByteArray(4, '\0'),
+                                QByteArray::fromRawData(reinterpret_cast<const char *>(&live), 4)};
+    for (const QByteArray &data : cases) {
+        auto *mime = new QMimeData;
+        mime->setData(TCopyPaste::Format, data);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        EXPECT_EQ(env.Edit().Paste(), nullptr);
+    }
+    EXPECT_EQ(env.Current()->Elements().size(), 1u);
+}
+
+TEST(SaveLoad, DraggedPositionsStackingAndBackgroundsSurviveARoundTrip)
+{
+    for (QChar sep : {u',', u'.'}) {
+        TSheetEnv env(sep);
+        TQVNumericDisp *a = env.NewDisp(10, 10);
+        a->SetDenom("a");
+        TQVNumericOut *b = TQVNumericOut::CreateNew();
+        b->SetDenom("b");
+        env.Current()->Background()->SetBckColor(0x00123456);
+        env.Strip()->AddTab();
+        env.Strip()->SelectTab(1);
+        env.Strip()->SetCaption(1, "Zweites");
+        TQVNumericDisp *c = env.NewDisp(300, 200);
+        c->SetDenom("c");
+        env.Current()->Background()->SetEditColor(0x00654321);
+        env.Current()->Background()->SetPicMode(pmStretch);
+        env.Current()->Background()->SetPicWidth(640);
+        env.Strip()->SelectTab(0);
+
+        env.Host->EnterEditMode();
+        env.Press(View(a), {15, 15});
+        env.Move(View(a), {92, 57});
+        env.Release(View(a), {92, 57});
+        ASSERT_EQ(a->pos(), QPoint(87, 52));
+        env.Edit().SetRightClicked(View(b));
+        env.Host->MenuItem_ToBackClick();
+
+        const QByteArray saved = env.Save();
+        env.Load(saved);
+        ASSERT_EQ(env.Host->Sheets().Count(), 2);
+        const auto &first = env.SheetAt(0)->Elements();
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first[0]->Denom(), "b"); // sent to the back: still bottom-most
+        EXPECT_EQ(first[1]->Denom(), "a");
+        EXPECT_EQ(first[1]->pos(), QPoint(87, 52));
+        const auto &second = env.SheetAt(1)->Elements();
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second[0]->pos(), QPoint(300, 200));
+        EXPECT_EQ(env.SheetAt(0)->Background()->BckColor(), 0x00123456u);
+        EXPECT_EQ(env.SheetAt(1)->Background()->EditColor(), 0x00654321u);
+        EXPECT_EQ(env.SheetAt(1)->Background()->PicMode(), int(pmStretch));
+        EXPECT_EQ(env.SheetAt(1)->Background()->PicWidth(), 640);
+        EXPECT_EQ(env.Strip()->Caption(1), "Zweites");
+        // Saving again writes the same file.
+        EXPECT_EQ(env.Save(), saved);
+    }
+}
+
+} // namespace
