@@ -15,7 +15,9 @@
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
 #include "uSettings.h"
-#include "uSheetHost.h"
+#include "uChannelTable.h"
+#include "uRunSheet.h"
+#include "uSheetBckgnd.h"
 #include "uSheetList.h"
 #include "uSheetSelect.h"
 #include "uTabBar.h"
@@ -31,13 +33,13 @@
 void Init(TMainForm &form)
 {
     // The sheets and the sheet tab strip.
-    form.Sheets = std::make_unique<TSheetList>();
-    SetSheetList(form.Sheets.get());
     form.SetTitle(TFileHandling::TitleFor(QString(), QString()));
-    form.RunSheet = new TSheetHost(form.Panel1);
+    form.RunSheet = new TRunSheet(form.Panel1); // owns the sheet list and the tab strip
     form.RunSheet->setFocusPolicy(Qt::StrongFocus);
-    form.EditMode = false;
-    form.RunSheet->AddSheet()->show();
+    form.RunSheet->CreateFirstSheet();
+    TMainForm *host = &form;
+    form.RunSheet->OnSaveKey = [host] { host->SaveClick(); };
+    form.RunSheet->OnOpenKey = [host] { host->OpenClick(); };
 
     // The mode tab bar: tab 0 is selected before the handler is attached, so nothing happens.
     form.SheetSelect = new TSheetSelect(form);
@@ -47,9 +49,10 @@ void Init(TMainForm &form)
                      &TSheetSelect::TabBarChange);
     form.TabBar->show();
 
-    // The property panel.
+    // The property panel and the channel list.
     TPropertyEditor::Init(form.PanelProperties);
     form.PanelProperties->hide();
+    form.Channels = std::make_unique<TChannelTable>(form.PanelChannelArea);
 
     // The interface page, the terminal view and the console view, all hidden.
     form.InterfaceSheet = new TInterfaceSheet(form.Panel1);
@@ -71,6 +74,7 @@ void Init(TMainForm &form)
     form.Loader = std::make_unique<TFileLoad>();
     SetFileLoad(form.Loader.get());
     form.Loader->SetProjectWriter(&WriteProject);
+    TSheetBckgnd::FLInit(*form.Loader);
     TMainForm *f = &form;
     form.Settings = std::make_unique<TSettings>(TSettings::THooks{
         [f] { return f->CompileStateEnabled; },
@@ -84,7 +88,8 @@ void Init(TMainForm &form)
     new TComPort();
 
     // Instrument listings and sections, in the fixed kind order.
-    SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode; });
+    SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });
+    TSheetBckgnd::EEInit();
     TQVNumericDisp::EEInit();
     TQVNumericOut::EEInit();
     TQVNumericDisp::FLInit(*form.Loader);

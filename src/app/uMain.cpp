@@ -14,7 +14,10 @@
 #include "uQVNumericOut.h"
 #include "uRibbonButton.h"
 #include "uSettings.h"
-#include "uSheetHost.h"
+#include "uChannelTable.h"
+#include "uRunSheet.h"
+#include "uSheetBckgnd.h"
+#include "uEditMode.h"
 #include "uSheetList.h"
 #include "uStatusShape.h"
 #include "uTabBar.h"
@@ -74,6 +77,7 @@ TMainForm::TMainForm()
     connect(ButtonValReset, &TRibbonButton::Clicked, this, &TMainForm::ButtonValResetClick);
     connect(ButtonHintergrund, &TRibbonButton::Clicked, this, &TMainForm::ButtonHintergrundClick);
     connect(ButtonKanalliste, &TRibbonButton::Clicked, this, &TMainForm::ButtonKanallisteClick);
+    connect(ButtonDelete, &TRibbonButton::Clicked, this, &TMainForm::ButtonDeleteClick);
     connect(CheckBoxCompileState, &QCheckBox::toggled, this,
             &TMainForm::CheckBoxCompileStateChange);
     PlaceTitleRow();
@@ -87,6 +91,7 @@ TMainForm::~TMainForm()
         TerminalObj->Disconnect();
     TQVPort::DeleteAll();
     SetCompileStateGate({});
+    Channels.reset(); // its rows live in the work area
     delete Panel1;
     Panel1 = nullptr;
     RunSheet = nullptr;
@@ -107,7 +112,6 @@ TMainForm::~TMainForm()
     TerminalObj.reset();
     Settings.reset();
     Loader.reset();
-    Sheets.reset();
 }
 
 void TMainForm::BuildTitleRow()
@@ -222,7 +226,7 @@ void TMainForm::ClearProject()
         current->hide();
     TQVPort::DeleteAll();
     if (RunSheet)
-        RunSheet->ResetToOneSheet();
+        RunSheet->NewProject();
 }
 
 void TMainForm::SelectEditMode()
@@ -234,8 +238,8 @@ void TMainForm::SelectEditMode()
 void TMainForm::SelectFirstSheetTab()
 {
     if (RunSheet) {
-        RunSheet->TabLeiste->SelectTab(0);
-        RunSheet->ShowSheet(0);
+        RunSheet->TabLeiste()->SelectTab(0);
+        RunSheet->SheetChange();
     }
 }
 
@@ -248,6 +252,8 @@ void TMainForm::HideProperties()
 void TMainForm::HideSideAreas()
 {
     HideProperties();
+    if (Channels)
+        Channels->Hide();
     PanelChannelArea->hide();
 }
 
@@ -288,17 +294,33 @@ void TMainForm::ButtonValResetClick()
         });
 }
 
+bool TMainForm::EditMode() const { return RunSheet && RunSheet->EditMode(); }
+
 void TMainForm::ButtonHintergrundClick()
 {
-    PanelChannelArea->hide();
+    if (Channels)
+        Channels->Hide();
     HideProperties();
+    if (TSheet *sheet = CurrentSheet()) {
+        PanelProperties->show();
+        PanelProperties->raise();
+        sheet->Background()->ShowProperties();
+    }
 }
 
 void TMainForm::ButtonKanallisteClick()
 {
     HideProperties();
-    PanelChannelArea->show();
-    PanelChannelArea->raise();
+    if (Channels) {
+        Channels->Show();
+        PanelChannelArea->raise();
+    }
+}
+
+void TMainForm::ButtonDeleteClick()
+{
+    if (RunSheet)
+        RunSheet->MenuItem_DelClick();
 }
 
 void TMainForm::CheckBoxCompileStateChange()

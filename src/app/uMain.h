@@ -20,8 +20,8 @@ class TInterfaceSheet;
 class TManualCommands;
 class TRibbonButton;
 class TSettings;
-class TSheetHost;
-class TSheetList;
+class TChannelTable;
+class TRunSheet;
 class TSheetSelect;
 class TStatusShape;
 class TTabBar;
@@ -68,7 +68,7 @@ public:
 
     // --- work area and the forms it hosts (made by Init)
     QWidget *Panel1;
-    TSheetHost *RunSheet = nullptr;
+    TRunSheet *RunSheet = nullptr;
     TInterfaceSheet *InterfaceSheet = nullptr;
     TTerminalSheet *TerminalSheet = nullptr;
     TConsoleSheet *ConsoleSheet = nullptr;
@@ -78,10 +78,10 @@ public:
     TFormAbout *FormAbout = nullptr;
 
     bool CompileStateEnabled = true;
-    bool EditMode = false;
+    bool EditMode() const;
 
     // --- the single instances (made by Init, released with the window)
-    std::unique_ptr<TSheetList> Sheets;
+    std::unique_ptr<TChannelTable> Channels;
     std::unique_ptr<TFileLoad> Loader;
     std::unique_ptr<TSettings> Settings;
     std::unique_ptr<TTerminal> TerminalObj;
@@ -98,6 +98,7 @@ public:
     void ButtonValResetClick();
     void ButtonHintergrundClick();
     void ButtonKanallisteClick();
+    void ButtonDeleteClick();
     void CheckBoxCompileStateChange();
     void ButtonAddDigitalClick();
     void MenuItem1Click();

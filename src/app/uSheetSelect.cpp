@@ -6,7 +6,7 @@
 #include "uMain.h"
 #include "uPorts.h"
 #include "uQVControls.h"
-#include "uSheetHost.h"
+#include "uRunSheet.h"
 #include "uSheetList.h"
 #include "uTabBar.h"
 #include "uTermSheet.h"
@@ -47,7 +47,7 @@ void TSheetSelect::TabBarChange(TTabBar *bar)
     case ModeRun:
         m_form.HideSideAreas();
         ShowOnly(m_form.RunSheet);
-        m_form.EditMode = false;
+        m_form.RunSheet->LeaveEditMode();
         SetHideInRunVisible(false);
         CompileAll();
         ShowAllCompileStates();
@@ -59,7 +59,7 @@ void TSheetSelect::TabBarChange(TTabBar *bar)
         HideAllCompileStates();
         ShowOnly(m_form.RunSheet);
         SetHideInRunVisible(true);
-        m_form.EditMode = true;
+        m_form.RunSheet->EnterEditMode();
         TQVPort::HideIndicators();
         break;
     case ModeConsole:

@@ -10,7 +10,9 @@
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
 #include "uRibbonButton.h"
-#include "uSheetHost.h"
+#include "uChannelTable.h"
+#include "uRunSheet.h"
+#include "uSheetBckgnd.h"
 #include "uSheetList.h"
 #include "uStatusShape.h"
 #include "uTabBar.h"
@@ -93,7 +95,7 @@ TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
     EXPECT_EQ(form->windowTitle(), "Quelvi");
     EXPECT_EQ(Mode(), ModeEdit);
     EXPECT_EQ(form->Notebook1->currentWidget(), form->PageEdit);
-    EXPECT_TRUE(form->EditMode);
+    EXPECT_TRUE(form->EditMode());
     ASSERT_EQ(form->TabBar->Count(), 5);
     const QStringList modes{"Ausführen", "Bearbeiten", "Konsole", "Terminal", "Schnittstelle"};
     for (int i = 0; i < 5; ++i)
@@ -116,7 +118,7 @@ TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
     ASSERT_EQ(TQVPort::PortList().size(), 1u);
     EXPECT_EQ(TQVPort::PortList()[0]->Kind(), TPortKind::Serial);
     ASSERT_EQ(SheetList()->Sheets().size(), 1u);
-    EXPECT_EQ(form->RunSheet->TabLeiste->Caption(0), "Blatt 1");
+    EXPECT_EQ(form->RunSheet->TabLeiste()->Caption(0), "Blatt 1");
     EXPECT_TRUE(form->RunSheet->isVisibleTo(form.get()));
     EXPECT_EQ(Terminal()->Console(), form->ConsoleSheet);
 }
@@ -148,7 +150,7 @@ TEST_F(MainWindowTest, ModeChangesShowTheirFormsAndCompile)
 
     form->TabBar->SelectTab(ModeRun);
     EXPECT_EQ(form->Notebook1->currentWidget(), form->PageRun);
-    EXPECT_FALSE(form->EditMode);
+    EXPECT_FALSE(form->EditMode());
     EXPECT_TRUE(disp->CompiledOk);
     EXPECT_FALSE(bad->CompiledOk);
     EXPECT_TRUE(CompileStatesShown());
@@ -173,7 +175,7 @@ TEST_F(MainWindowTest, ModeChangesShowTheirFormsAndCompile)
     EXPECT_FALSE(form->TerminalSheet->isVisibleTo(form.get()));
 
     form->TabBar->SelectTab(ModeEdit);
-    EXPECT_TRUE(form->EditMode);
+    EXPECT_TRUE(form->EditMode());
     EXPECT_FALSE(CompileStatesShown());
     EXPECT_EQ(disp->FramePenColor(), disp->FrameColor());
     EXPECT_TRUE(form->RunSheet->isVisibleTo(form.get()));
@@ -182,13 +184,13 @@ TEST_F(MainWindowTest, ModeChangesShowTheirFormsAndCompile)
 TEST_F(MainWindowTest, ConsoleAndTerminalKeepEditMode)
 {
     form->TabBar->SelectTab(ModeConsole);
-    EXPECT_TRUE(form->EditMode);
+    EXPECT_TRUE(form->EditMode());
     form->TabBar->SelectTab(ModeTerminal);
-    EXPECT_TRUE(form->EditMode);
+    EXPECT_TRUE(form->EditMode());
     form->TabBar->SelectTab(ModeRun);
-    EXPECT_FALSE(form->EditMode);
+    EXPECT_FALSE(form->EditMode());
     form->TabBar->SelectTab(ModeConsole);
-    EXPECT_FALSE(form->EditMode);
+    EXPECT_FALSE(form->EditMode());
 }
 
 TEST_F(MainWindowTest, SaveAsThenOpenRoundTripsTheProject)
@@ -412,7 +414,59 @@ TEST_F(MainWindowTest, EditModeWhileConnectedDisconnects)
     form->ConnectClick(); // returns once the mode change disconnected
     EXPECT_TRUE(wasConnected);
     EXPECT_FALSE(Terminal()->Connected);
-    EXPECT_TRUE(form->EditMode);
+    EXPECT_TRUE(form->EditMode());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SheetsAndTheirInstrumentsSurviveSaveAndOpen)
+{
+    TTabLeiste *strip = form->RunSheet->TabLeiste();
+    strip->AddTab();
+    ASSERT_EQ(SheetList()->Sheets().size(), 2u);
+    strip->SelectTab(1);
+    ASSERT_EQ(CurrentSheet(), SheetList()->Sheet(1));
+    strip->SetCaption(1, QStringLiteral("Pumpen"));
+    SheetList()->Sheet(1)->Background()->SetSheetName(QStringLiteral("Pumpen"));
+    auto *disp = TQVNumericDisp::CreateNew();
+    disp->SetSource(QStringLiteral("#3"));
+    disp->SetLeft(70);
+
+    const QString file = Path("blaetter.zorp");
+    saveAnswer = file;
+    form->SaveAsClick();
+    ASSERT_TRUE(messages.isEmpty());
+    form->NewClick();
+    ASSERT_EQ(SheetList()->Sheets().size(), 1u);
+
+    openAnswer = file;
+    form->OpenClick();
+    ASSERT_TRUE(messages.isEmpty());
+    ASSERT_EQ(SheetList()->Sheets().size(), 2u);
+    EXPECT_EQ(strip->Count(), 2);
+    EXPECT_EQ(strip->Caption(1), QStringLiteral("Pumpen"));
+    EXPECT_TRUE(SheetList()->Sheet(0)->Elements().empty());
+    ASSERT_EQ(SheetList()->Sheet(1)->Elements().size(), 1u);
+    TQVElement *back = SheetList()->Sheet(1)->Elements()[0];
+    EXPECT_EQ(back->Source, QStringLiteral("#3"));
+    EXPECT_EQ(back->x(), 70);
+}
+
+TEST_F(MainWindowTest, SideAreasShowBackgroundAndChannelList)
+{
+    auto *disp = TQVNumericDisp::CreateNew();
+    disp->SetSource(QStringLiteral("#12+#4"));
+    form->ButtonKanallisteClick();
+    EXPECT_TRUE(form->PanelChannelArea->isVisibleTo(form.get()));
+    ASSERT_EQ(form->Channels->InList.Rows.size(), 2u);
+    EXPECT_EQ(form->Channels->InList.Rows[0]->Channel(), 4);
+    EXPECT_EQ(form->Channels->InList.Rows[1]->Channel(), 12);
+
+    form->ButtonHintergrundClick();
+    EXPECT_FALSE(form->PanelChannelArea->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->PanelProperties->isVisibleTo(form.get()));
 }
 
 } // namespace

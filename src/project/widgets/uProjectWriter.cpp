@@ -4,25 +4,13 @@
 #include "uFileLoader.h"
 #include "uQVControls.h"
 #include "uSettings.h"
-#include "uSheetList.h"
+#include "uRunSheet.h"
 
 void WriteProject(TFileLoad &loader)
 {
     if (const TFLSet *general = loader.FindSet(QString::fromLatin1(GeneralSection)))
         loader.SaveSet(general, general->GetTarget());
     loader.SavePorts();
-    TSheetList *sheets = SheetList();
-    if (!sheets)
-        return;
-    const TFLSet *sheetSet = loader.FindSet(QStringLiteral("QVSHEET"));
-    for (TSheet *sheet : sheets->Sheets()) {
-        // Without a sheet section the instruments still land on the sheet being read.
-        if (sheetSet)
-            loader.SaveSet(sheetSet, TFLItem::Of<TSheet>(sheet));
-        for (TQVElement *e : sheet->Elements()) {
-            if (e->IsSubElement)
-                continue;
-            loader.SaveSet(e->QVFileLoadSet, TFLItem::Of<TQVElement>(e));
-        }
-    }
+    if (TRunSheet *host = RunSheet())
+        host->SaveSheets(loader);
 }
