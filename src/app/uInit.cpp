@@ -16,6 +16,7 @@
 #include "uQVNumericOut.h"
 #include "uSettings.h"
 #include "uChannelTable.h"
+#include "uEditPanel.h"
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uSheetList.h"
@@ -29,6 +30,16 @@
 #include "uRibbonButton.h"
 #include <QDir>
 #include <QTimer>
+
+namespace {
+void RefreshCurrentSnapshots()
+{
+    if (TSheet *sheet = CurrentSheet()) {
+        sheet->EditPanel()->RefreshAll();
+        sheet->update();
+    }
+}
+} // namespace
 
 void Init(TMainForm &form)
 {
@@ -52,6 +63,7 @@ void Init(TMainForm &form)
     // The property panel and the channel list.
     TPropertyEditor::Init(form.PanelProperties);
     form.PanelProperties->hide();
+    TSheetBckgnd::EEInit();
     form.Channels = std::make_unique<TChannelTable>(form.PanelChannelArea);
 
     // The interface page, the terminal view and the console view, all hidden.
@@ -89,7 +101,6 @@ void Init(TMainForm &form)
 
     // Instrument listings and sections, in the fixed kind order.
     SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });
-    TSheetBckgnd::EEInit();
     TQVNumericDisp::EEInit();
     TQVNumericOut::EEInit();
     TQVNumericDisp::FLInit(*form.Loader);
@@ -112,15 +123,15 @@ void Init(TMainForm &form)
     form.PlaceWorkArea();
     form.TabBar->SelectTab(ModeEdit);
     form.PlaceTitleRow();
+    RefreshCurrentSnapshots();
 
     QTimer::singleShot(0, &form, [f] { SecondInit(*f); });
 }
 
-void SecondInit(TMainForm &form)
+void SecondInit(TMainForm &)
 {
-    // Edit mode's snapshots are refreshed here once the instruments have been painted.
-    if (TSheet *sheet = CurrentSheet())
-        sheet->update();
+    // Again, now that the instruments have been painted once.
+    RefreshCurrentSnapshots();
 }
 
 void OpenFromCommandLine(TMainForm &form, const QStringList &args)
