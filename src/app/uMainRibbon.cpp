@@ -176,6 +176,8 @@ void TMainForm::BuildEditPage()
         QMenu *m = menu;
         TRibbonButton *b = button;
         connect(b, &TRibbonButton::Clicked, this, [this, b, m] { OpenInstrumentMenu(b, m); });
+        // A group whose instrument kinds are not built yet offers nothing to click.
+        b->setEnabled(!m->isEmpty());
     }
 
     g = AddGroup(PageEdit, QStringLiteral("Hilfsmittel"), row);

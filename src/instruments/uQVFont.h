@@ -27,3 +27,20 @@ TFontValue FromQFont(const QFont &font, uint32_t color);
 // The project file's font value.
 TFLFont ToFLFont(const TFontValue &f);
 TFontValue FromFLFont(const TFLFont &f);
+
+// Binds the project-file key "font" of an instrument class C whose Font()/SetFont() hold a
+// TFontValue; items of another class are left alone.
+template <class C, class Binder>
+void BindFontKey(Binder &b)
+{
+    b.Font(
+        QStringLiteral("font"),
+        [](auto *e) {
+            auto *c = dynamic_cast<C *>(e);
+            return c ? ToFLFont(c->Font()) : TFLFont{};
+        },
+        [](auto *e, const TFLFont &f) {
+            if (auto *c = dynamic_cast<C *>(e))
+                c->SetFont(FromFLFont(f));
+        });
+}

@@ -328,16 +328,7 @@ void TQVNumericDisp::FLInit(TFileLoad &loader)
     b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
     b.Integer(QStringLiteral("decimal"), &C::Decimals, &C::SetDecimals);
     b.Bool(QStringLiteral("fixedDecimal"), &C::FixedDecimal, &C::SetFixedDecimal);
-    b.Font(
-        QStringLiteral("font"),
-        [](TQVElement *e) {
-            auto *c = dynamic_cast<C *>(e);
-            return c ? ToFLFont(c->Font()) : TFLFont{};
-        },
-        [](TQVElement *e, const TFLFont &f) {
-            if (auto *c = dynamic_cast<C *>(e))
-                c->SetFont(FromFLFont(f));
-        });
+    BindFontKey<C>(b);
     b.Color(QStringLiteral("bckGndColor"), &C::GetBckGndColor, &C::SetBckGndColor);
     b.Color(QStringLiteral("frameColor"), &C::FrameColor, &C::SetFrameColor);
     b.Integer(QStringLiteral("framewidth"), &C::FrameWidth, &C::SetFrameWidth);

@@ -272,16 +272,7 @@ void TQVNumericOut::FLInit(TFileLoad &loader)
     b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
     b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
     b.Bool(QStringLiteral("intOnly"), &C::IntOnly, &C::SetIntOnly);
-    b.Font(
-        QStringLiteral("font"),
-        [](TQVElement *e) {
-            auto *c = dynamic_cast<C *>(e);
-            return c ? ToFLFont(c->Font()) : TFLFont{};
-        },
-        [](TQVElement *e, const TFLFont &f) {
-            if (auto *c = dynamic_cast<C *>(e))
-                c->SetFont(FromFLFont(f));
-        });
+    BindFontKey<C>(b);
     b.Color(QStringLiteral("bckGndColor"), &C::GetBckGndColor, &C::SetBckGndColor);
     b.Color(QStringLiteral("frameColor"), &C::FrameColor, &C::SetFrameColor);
     b.Integer(QStringLiteral("framewidth"), &C::FrameWidth, &C::SetFrameWidth);

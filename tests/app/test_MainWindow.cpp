@@ -125,6 +125,9 @@ TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
 
 TEST_F(MainWindowTest, InstrumentMenuItemsAddOneInstrumentEach)
 {
+    // Every enabled group button opens a menu with at least one instrument.
+    EXPECT_TRUE(form->RibbonButton1->isEnabled());
+    EXPECT_EQ(form->RibbonButton2->isEnabled(), !form->Popup_Diagramme->isEmpty());
     const QList<QAction *> items = form->Popup_AnalogDigital->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), "Numerische Anzeige");
