@@ -1,4 +1,5 @@
 #include "uQVNumericDisp.h"
+#include "uQVSharedSettings.h"
 
 #include "uEENumberRows.h"
 #include "uEEPickerRows.h"
@@ -276,20 +277,14 @@ void TQVNumericDisp::EEInit()
                              EEBind<C>(&C::UnitText, &C::SetUnitText),
                              EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
     TEEELinie::Add();
-    TEEEIntPaar::Add(QStringLiteral("Position"), QStringLiteral("X ="), QStringLiteral("Y ="),
-                     EEBind<C>(&C::Left, &C::SetLeft), EEBind<C>(&C::Top, &C::SetTop));
-    TEEEIntPaar::Add(QStringLiteral("Abmaße"), QStringLiteral("Breite"), QStringLiteral("Höhe"),
-                     EEBind<C>(&C::Width, &C::SetWidth), EEBind<C>(&C::Height, &C::SetHeight));
+    AddGeometryRows();
     TEEELinie::Add();
     TEEEIntFeld::Add(QStringLiteral("Nachkommastellen"), EEBind<C>(&C::Decimals, &C::SetDecimals));
     TEEEAuswahlFeld::Add(QStringLiteral("Feste Kommastellen"), QString(),
                          EEBind<C>(&C::FixedDecimal, &C::SetFixedDecimal));
     TEEELinie::Add();
     TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    TEEEFarbe::Add(QStringLiteral("Hintergrundfarbe"),
-                   EEBind<C>(&C::GetBckGndColor, &C::SetBckGndColor));
-    TEEEFarbe::Add(QStringLiteral("Rahmenfarbe"), EEBind<C>(&C::FrameColor, &C::SetFrameColor));
-    TEEEIntFeld::Add(QStringLiteral("Rahmenbreite"), EEBind<C>(&C::FrameWidth, &C::SetFrameWidth));
+    AddFrameRows();
     TEEELinie::Add();
     TEEEBeschreibung::Add(
         140, QStringLiteral("Zeigt Zahlenwert numerisch an, der sich aus der in Eingang "
@@ -321,15 +316,12 @@ void TQVNumericDisp::FLInit(TFileLoad &loader)
     b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
     b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
     b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
-    b.IntXY(QStringLiteral("position"), &C::Left, &C::SetLeft, &C::Top, &C::SetTop);
-    b.IntXY(QStringLiteral("size"), &C::Width, &C::SetWidth, &C::Height, &C::SetHeight);
+    BindGeometryKeys(b);
     b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
     b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
     b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
     b.Integer(QStringLiteral("decimal"), &C::Decimals, &C::SetDecimals);
     b.Bool(QStringLiteral("fixedDecimal"), &C::FixedDecimal, &C::SetFixedDecimal);
     BindFontKey<C>(b);
-    b.Color(QStringLiteral("bckGndColor"), &C::GetBckGndColor, &C::SetBckGndColor);
-    b.Color(QStringLiteral("frameColor"), &C::FrameColor, &C::SetFrameColor);
-    b.Integer(QStringLiteral("framewidth"), &C::FrameWidth, &C::SetFrameWidth);
+    BindFrameKeys(b);
 }
