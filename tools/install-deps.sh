@@ -2,7 +2,7 @@
 # Installs the Debian packages Quelvi needs to build and test, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
-          qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+          qt6-base-dev qt6-serialport-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
