@@ -104,6 +104,12 @@ public:
 
 protected:
     void CreateEditComp();
+    // Draws the frame line in colour until the next compile-state change or frame colour.
+    void ShowFramePen(uint32_t colour)
+    {
+        m_penColor = colour;
+        update();
+    }
     // SetValue from the user-interface thread, under the decode lock.
     void SetValueLocked(double v);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel

@@ -72,8 +72,15 @@ void TEEEZeichenUAuswahl::ShowValue(QObject *object)
 
 TEEEEingangUAuswahl::TEEEEingangUAuswahl(QWidget *parent, TEEAccessor<QString> text,
                                          TEEAccessor<bool> sw)
-    : TEEEZeichenUAuswahl(parent, QStringLiteral("Eingang"), QStringLiteral("Zeigen"),
+    : TEEEEingangUAuswahl(parent, QStringLiteral("Eingang"), QStringLiteral("Zeigen"),
                           std::move(text), std::move(sw))
+{
+}
+
+TEEEEingangUAuswahl::TEEEEingangUAuswahl(QWidget *parent, const QString &caption,
+                                         const QString &switchCaption, TEEAccessor<QString> text,
+                                         TEEAccessor<bool> sw)
+    : TEEEZeichenUAuswahl(parent, caption, switchCaption, std::move(text), std::move(sw))
 {
     MakeLabel(QStringLiteral("="), 128, 10, 8, 20);
     SetRowColor(InputRowColor);

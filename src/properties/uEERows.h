@@ -84,9 +84,18 @@ class TEEEEingangUAuswahl : public TEEEZeichenUAuswahl
     Q_OBJECT
 public:
     TEEEEingangUAuswahl(QWidget *parent, TEEAccessor<QString> text, TEEAccessor<bool> sw);
+    TEEEEingangUAuswahl(QWidget *parent, const QString &caption, const QString &switchCaption,
+                        TEEAccessor<QString> text, TEEAccessor<bool> sw);
     static TEEEEingangUAuswahl *Add(TEEAccessor<QString> text, TEEAccessor<bool> sw)
     {
         return TPropertyEditor::Add<TEEEEingangUAuswahl>(std::move(text), std::move(sw));
+    }
+    // With captions of its own in place of "Eingang" and "Zeigen".
+    static TEEEEingangUAuswahl *Add(const QString &caption, const QString &switchCaption,
+                                    TEEAccessor<QString> text, TEEAccessor<bool> sw)
+    {
+        return TPropertyEditor::Add<TEEEEingangUAuswahl>(caption, switchCaption, std::move(text),
+                                                         std::move(sw));
     }
 };
 

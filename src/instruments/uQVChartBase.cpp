@@ -1,0 +1,329 @@
+#include "uQVChartBase.h"
+
+#include "uEENumberRows.h"
+#include "uEERows.h"
+#include "uFileLoader.h"
+#include "uPropertyEditor.h"
+#include "uQVNumericDisp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr uint32_t ChartBackground = 0x00F0F0F0;
+
+// A new end m for one end of a scale, keeping the old span where m passes the other end, and
+// at least the smallest span that pixels can tell apart.
+bool SetScaleEnd(double m, double &end, double &other, bool lower)
+{
+    if (!std::isfinite(m))
+        return false;
+    m = std::clamp(m, -MaxScaleMagnitude, MaxScaleMagnitude);
+    const double span = std::max(other - end, end - other);
+    if (lower ? !(other > m) : !(other < m))
+        other = lower ? m + span : m - span;
+    end = m;
+    const double least = MinimumSpan(m);
+    if (std::abs(other - end) < least)
+        other = lower ? end + least : end - least;
+    return true;
+}
+} // namespace
+
+QString CutToBytes(const QString &s, int n)
+{
+    QString out;
+    int bytes = 0;
+    for (int i = 0; i < s.size();) {
+        const int len = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        const int size = int(s.mid(i, len).toUtf8().size());
+        if (bytes + size > n)
+            break;
+        out += s.mid(i, len);
+        bytes += size;
+        i += len;
+    }
+    return out;
+}
+
+TQVChartBase::TQVChartBase(QWidget *owner, int inputs)
+    : TQVElement(owner), m_inputCount(std::clamp(inputs, 1, MaxChartInputs))
+{
+    InputKind = 1;
+    resize(300, 200);
+    TQVElement::SetBckGndColor(ChartBackground);
+    Chart = new TChartWidget(m_inputCount, this);
+    Chart->SetSurroundColor(ChartBackground);
+    Chart->SetAxisRange({m_scaleTMin, m_scaleTMax}, {m_scaleYMin, m_scaleYMax}, true);
+    Chart->StartFolder = [] { return FileLoad() ? FileLoad()->ProjectDir() : QString(); };
+    CaptionLabel = new QLabel(QStringLiteral("name"), this);
+    CaptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    CaptionLabel->hide();
+    Timer = std::make_unique<TCompareTimer>([this](int64_t e) { TakeSample(e); }, 200);
+    Relayout();
+    Value = 0;
+    ValueIsNumber = true;
+    TimerRefresh = true;
+    RunNotify = true;
+}
+
+TQVChartBase::~TQVChartBase()
+{
+    // The timing thread reads this chart's slots: it ends before anything of the chart goes.
+    Timer->Stop();
+}
+
+void TQVChartBase::SetValue(double v)
+{
+    TQVElement::SetValue(v);
+    m_inputs[0].store(v, std::memory_order_relaxed);
+}
+
+void TQVChartBase::TakeSample(int64_t elapsedMs)
+{
+    m_taken.fetch_add(1, std::memory_order_relaxed);
+    TChartSample s;
+    s.Time = double(elapsedMs) / 1000.0;
+    for (int n = 0; n < m_inputCount; ++n)
+        s.Values[std::size_t(n)] = m_inputs[std::size_t(n)].load(std::memory_order_relaxed);
+    if (!m_queue.Push(s))
+        m_lost.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TQVChartBase::UpdateDisplay()
+{
+    // The pending flag stays set: every refresh tick comes here and takes the samples.
+    if (m_queue.Empty())
+        return;
+    Chart->BeginUpdate();
+    m_queue.Drain([this](const TChartSample &s) { Chart->Append(s.Time, s.Values.data()); });
+    Chart->EndUpdate();
+
+    const double now = CurrentTime();
+    TRange axis = Chart->AxisX();
+    const double span = TimeSpan();
+    if (Chart->IsZoomed()) {
+        // The user is looking at something: the axis keeps still and the move waits.
+        if (now > axis.Max + m_pendingShift)
+            m_pendingShift += span;
+        return;
+    }
+    if (m_pendingShift > 0) {
+        axis = {axis.Min + m_pendingShift, axis.Max + m_pendingShift};
+        m_pendingShift = 0;
+    }
+    if (axis.Max < now)
+        axis = {axis.Min + span, axis.Max + span};
+    if (axis != Chart->AxisX())
+        Chart->SetAxisRange(axis, Chart->AxisY(), false);
+}
+
+void TQVChartBase::ResetValue()
+{
+    Timer->Reset();
+    UpdateDisplay(); // no waiting sample survives the reset
+    Chart->Clear();
+    m_timeBase = 0;
+    m_countBase = m_taken.load(std::memory_order_relaxed);
+    m_pendingShift = 0;
+    ApplyAxisRange();
+}
+
+double TQVChartBase::CurrentTime() const
+{
+    return m_timeBase + double(m_taken.load(std::memory_order_relaxed) - m_countBase) *
+                            SamplePeriod();
+}
+
+int TQVChartBase::IntervalMs() const
+{
+    return int(std::nearbyint(SamplePeriod() * 1000)); // the default rounding: half to even
+}
+
+void TQVChartBase::StreamStart()
+{
+    Timer->SetInterval(IntervalMs());
+    Timer->SetEnabled(true);
+    // Refreshed from the connection on, not only from the formula's first value: samples do
+    // not pile up (and get lost) while an input stays silent.
+    ValuePending.store(true, std::memory_order_release);
+}
+
+void TQVChartBase::StreamStop()
+{
+    Timer->SetEnabled(false);
+}
+
+void TQVChartBase::ApplyAxisRange()
+{
+    Chart->SetAxisRange({m_scaleTMin, m_scaleTMax}, {m_scaleYMin, m_scaleYMax}, true);
+}
+
+void TQVChartBase::SetSamplePeriod(double p)
+{
+    if (std::isnan(p))
+        return;
+    // Samples so far count with the period they were taken with.
+    m_timeBase = CurrentTime();
+    m_countBase = m_taken.load(std::memory_order_relaxed);
+    m_samplePeriod.store(std::clamp(p, MinSamplePeriod, MaxSamplePeriod),
+                         std::memory_order_relaxed);
+    SyncEditComp();
+}
+
+void TQVChartBase::SetScaleTMin(double m)
+{
+    if (SetScaleEnd(m, m_scaleTMin, m_scaleTMax, true))
+        ApplyAxisRange();
+    SyncEditComp();
+}
+
+void TQVChartBase::SetScaleTMax(double m)
+{
+    if (SetScaleEnd(m, m_scaleTMax, m_scaleTMin, false))
+        ApplyAxisRange();
+    SyncEditComp();
+}
+
+void TQVChartBase::SetScaleYMin(double m)
+{
+    if (SetScaleEnd(m, m_scaleYMin, m_scaleYMax, true))
+        ApplyAxisRange();
+    SyncEditComp();
+}
+
+void TQVChartBase::SetScaleYMax(double m)
+{
+    if (SetScaleEnd(m, m_scaleYMax, m_scaleYMin, false))
+        ApplyAxisRange();
+    SyncEditComp();
+}
+
+void TQVChartBase::SetTickCountX(int n)
+{
+    Chart->SetTickCounts(std::clamp(n, 1, MaxTickIntervals), TickCountY());
+    SyncEditComp();
+}
+
+void TQVChartBase::SetTickCountY(int n)
+{
+    Chart->SetTickCounts(TickCountX(), std::clamp(n, 1, MaxTickIntervals));
+    SyncEditComp();
+}
+
+void TQVChartBase::SetCurveBackColor(uint32_t c)
+{
+    Chart->SetPlotColor(c);
+    SyncEditComp();
+}
+
+uint32_t TQVChartBase::CurveColor(int curve) const
+{
+    const auto &curves = Chart->Style().Curves;
+    return curve >= 0 && std::size_t(curve) < curves.size() ? curves[std::size_t(curve)].Color : 0;
+}
+
+void TQVChartBase::SetCurveColor(int curve, uint32_t c)
+{
+    Chart->SetCurveColor(curve, c);
+    SyncEditComp();
+}
+
+void TQVChartBase::SetUnitText(const QString &s)
+{
+    m_unitText = CutToBytes(s, MaxUnitBytes);
+    BuildCaption();
+    SyncEditComp();
+}
+
+void TQVChartBase::SetShowName(bool b)
+{
+    m_showName = b;
+    BuildCaption();
+    SyncEditComp();
+}
+
+void TQVChartBase::SetShowUnit(bool b)
+{
+    m_showUnit = b;
+    BuildCaption();
+    SyncEditComp();
+}
+
+void TQVChartBase::SetBckGndColor(uint32_t c)
+{
+    Chart->SetSurroundColor(c);
+    TQVElement::SetBckGndColor(c);
+}
+
+void TQVChartBase::BuildCaption()
+{
+    if (!CaptionShown()) {
+        m_captionHeight = 0;
+        CaptionLabel->hide();
+    } else {
+        CaptionLabel->setText(CaptionText());
+        m_captionHeight = TextHeightOf(CaptionLabel->font());
+        CaptionLabel->resize(CaptionLabel->width(), m_captionHeight);
+        CaptionLabel->show();
+    }
+    Relayout();
+}
+
+void TQVChartBase::Relayout()
+{
+    const int fw = FrameWidth();
+    const int W = width(), H = height(), h = m_captionHeight;
+    const int cw = std::max(0, W - 2 * fw);
+    if (h == 0)
+        Chart->setGeometry(fw, fw, cw, std::max(0, H - 2 * fw));
+    else
+        Chart->setGeometry(fw, fw + h + 5, cw, std::max(0, H - 2 * fw - h - 6));
+    CaptionLabel->setGeometry(fw + 6, fw + 3, std::max(0, W - 2 * fw - 6), h);
+}
+
+TQVChartInput::TQVChartInput(TQVElement *chart, std::atomic<double> &slot)
+    : TQVElement(chart), m_slot(slot)
+{
+    IsSubElement = true;
+    TimerRefresh = false;
+    InputKind = 1;
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void TQVChartInput::SetValue(double v)
+{
+    TQVElement::SetValue(v);
+    m_slot.store(v, std::memory_order_relaxed);
+}
+
+void AddChartScaleRows()
+{
+    using C = TQVChartBase;
+    TEEERealFeld::Add(QStringLiteral("Abtastperiode/Sek"),
+                      EEBind<C>(&C::SamplePeriod, &C::SetSamplePeriod));
+    TEEELinie::Add();
+    TEEERealPaar::Add(QStringLiteral("Zeitskala X"), QStringLiteral("Min"), QStringLiteral("Max"),
+                      EEBind<C>(&C::ScaleTMin, &C::SetScaleTMin),
+                      EEBind<C>(&C::ScaleTMax, &C::SetScaleTMax));
+    TEEERealPaar::Add(QStringLiteral("Werteskala Y"), QStringLiteral("Min"), QStringLiteral("Max"),
+                      EEBind<C>(&C::ScaleYMin, &C::SetScaleYMin),
+                      EEBind<C>(&C::ScaleYMax, &C::SetScaleYMax));
+    TEEELinie::Add();
+    TEEEIntPaar::Add(QStringLiteral("Skalenteilung"), QStringLiteral("Zeit X"),
+                     QStringLiteral("Wert Y"), EEBind<C>(&C::TickCountX, &C::SetTickCountX),
+                     EEBind<C>(&C::TickCountY, &C::SetTickCountY));
+}
+
+void BindChartScaleKeys(TFLBinder<TQVElement> &b)
+{
+    using C = TQVChartBase;
+    b.Real(QStringLiteral("dutycycle"), &C::SamplePeriod, &C::SetSamplePeriod);
+    b.Real(QStringLiteral("scaleTMin"), &C::ScaleTMin, &C::SetScaleTMin);
+    b.Real(QStringLiteral("scaleTMax"), &C::ScaleTMax, &C::SetScaleTMax);
+    b.Real(QStringLiteral("scaleYMin"), &C::ScaleYMin, &C::SetScaleYMin);
+    b.Real(QStringLiteral("scaleYMax"), &C::ScaleYMax, &C::SetScaleYMax);
+    b.IntXY(QStringLiteral("spacing"), &C::TickCountX, &C::SetTickCountX, &C::TickCountY,
+            &C::SetTickCountY);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// TQVChartBase: what the time chart and the multiple time chart share. A timing thread takes
+// the current value of each input once per sampling period; the samples wait in a queue that
+// the display refresh empties into the chart, which then pages its time axis on. The user's
+// zoom holds the axis still; the postponed pages follow once the zoom is undone.
+#include "uChartWidget.h"
+#include "uCompareTimer.h"
+#include "uQVControls.h"
+#include "uFLBind.h"
+#include "uSampleQueue.h"
+
+#include <QLabel>
+#include <array>
+#include <atomic>
+#include <memory>
+
+constexpr int MaxChartInputs = 4;
+constexpr std::size_t SampleCapacity = 100; // samples that may wait for one refresh
+constexpr double MinSamplePeriod = 0.01;
+constexpr double MaxSamplePeriod = 60;
+constexpr double MaxScaleMagnitude = 1e15; // scale ends beyond this are held to it
+constexpr int MaxTickIntervals = 100;
+constexpr int MaxUnitBytes = 10;
+
+struct TChartSample
+{
+    double Time = 0; // seconds
+    std::array<double, MaxChartInputs> Values{};
+};
+
+class TQVChartBase : public TQVElement
+{
+    Q_OBJECT
+public:
+    TQVChartBase(QWidget *owner, int inputs);
+    ~TQVChartBase() override;
+
+    QLabel *CaptionLabel;
+    TChartWidget *Chart;
+    std::unique_ptr<TCompareTimer> Timer;
+
+    void SetValue(double v) override;
+    void UpdateDisplay() override;
+    void ResetValue() override;
+    void StreamStart() override;
+    void StreamStop() override;
+    void UpdateCaption() override { BuildCaption(); }
+    void SourceChanged() override { BuildCaption(); }
+    void Relayout() override;
+    void SetBckGndColor(uint32_t c) override;
+
+    // The timing thread's callback: one sample of every input at the elapsed time.
+    void TakeSample(int64_t elapsedMs);
+
+    double SamplePeriod() const { return m_samplePeriod.load(std::memory_order_relaxed); }
+    void SetSamplePeriod(double p);
+    double ScaleTMin() const { return m_scaleTMin; }
+    void SetScaleTMin(double m);
+    double ScaleTMax() const { return m_scaleTMax; }
+    void SetScaleTMax(double m);
+    double ScaleYMin() const { return m_scaleYMin; }
+    void SetScaleYMin(double m);
+    double ScaleYMax() const { return m_scaleYMax; }
+    void SetScaleYMax(double m);
+    double TimeSpan() const { return m_scaleTMax - m_scaleTMin; }
+    double ValueSpan() const { return m_scaleYMax - m_scaleYMin; }
+    int TickCountX() const { return Chart->Style().TickCountX; }
+    void SetTickCountX(int n);
+    int TickCountY() const { return Chart->Style().TickCountY; }
+    void SetTickCountY(int n);
+    uint32_t CurveBackColor() const { return Chart->Style().PlotColor; }
+    void SetCurveBackColor(uint32_t c);
+    uint32_t CurveColor(int curve) const;
+    void SetCurveColor(int curve, uint32_t c);
+    QString UnitText() const { return m_unitText; }
+    void SetUnitText(const QString &s);
+    bool ShowName() const { return m_showName; }
+    void SetShowName(bool b);
+    bool ShowUnit() const { return m_showUnit; }
+    void SetShowUnit(bool b);
+
+    // The chart time of the latest sample: the sampling periods summed since the last reset.
+    // User-interface thread.
+    double CurrentTime() const;
+    double PendingShift() const { return m_pendingShift; }
+    int CaptionHeight() const { return m_captionHeight; }
+    // Samples refused because SampleCapacity were waiting.
+    int64_t LostSamples() const { return m_lost.load(std::memory_order_relaxed); }
+    // The timer interval for the current period: milliseconds, a half rounded to even.
+    int IntervalMs() const;
+
+protected:
+    // The caption's text; empty when no part of it is switched on.
+    virtual QString CaptionText() const = 0;
+    virtual bool CaptionShown() const { return m_showName || m_showUnit; }
+    void BuildCaption();
+    // The value slot the timing thread reads for input n (0: the chart's own formula).
+    std::atomic<double> &InputSlot(int n) { return m_inputs[std::size_t(n)]; }
+
+private:
+    void ApplyAxisRange();
+
+    const int m_inputCount;
+    std::array<std::atomic<double>, MaxChartInputs> m_inputs{};
+    std::atomic<double> m_samplePeriod{0.2};
+    // Samples taken since the chart was made; the only count the timing thread writes.
+    std::atomic<int64_t> m_taken{0};
+    // The chart time as the sum of whole periods: the time and the count where the current
+    // period took over (a reset or a new period). A product, not a running sum, so that 2000
+    // periods of 0.01 s make exactly 20 s. User-interface thread.
+    double m_timeBase = 0;
+    int64_t m_countBase = 0;
+    std::atomic<int64_t> m_lost{0};
+    TSampleQueue<TChartSample, SampleCapacity> m_queue;
+
+    double m_scaleTMin = 0;
+    double m_scaleTMax = 20;
+    double m_scaleYMin = 0;
+    double m_scaleYMax = 10;
+    double m_pendingShift = 0;
+    QString m_unitText;
+    bool m_showName = false;
+    bool m_showUnit = false;
+    int m_captionHeight = 0;
+};
+
+// An input of a chart carried by a sub-element: the recalculation hands it values, and it
+// passes each to the chart's sample slot.
+class TQVChartInput : public TQVElement
+{
+    Q_OBJECT
+public:
+    TQVChartInput(TQVElement *chart, std::atomic<double> &slot);
+    void SetValue(double v) override;
+
+private:
+    std::atomic<double> &m_slot;
+};
+
+// Rows "Abtastperiode/Sek" to "Skalenteilung" with their separators, as both charts list them.
+void AddChartScaleRows();
+// Keys "dutycycle" to "spacing".
+void BindChartScaleKeys(TFLBinder<TQVElement> &b);
+
+// s cut to at most n bytes of UTF-8, never inside a character.
+QString CutToBytes(const QString &s, int n);

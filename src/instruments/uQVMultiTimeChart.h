@@ -1,0 +1,51 @@
+#pragma once
+// TQVMultiTimeChart: records four formulas at once and draws them as four curves over one
+// time axis. Input 1 is the chart's own formula; inputs 2 to 4 live in sub-elements so that
+// the normal compile and recalculation fill their values.
+#include "uPropertyEditor.h"
+#include "uQVChartBase.h"
+
+#include <QPointer>
+#include <array>
+
+class TFLSet;
+class TFileLoad;
+
+class TQVMultiTimeChart : public TQVChartBase
+{
+    Q_OBJECT
+public:
+    static constexpr int Inputs = 4;
+
+    explicit TQVMultiTimeChart(QWidget *owner);
+
+    static TQVMultiTimeChart *CreateNew();
+    static void EEInit();
+    static void FLInit(TFileLoad &loader);
+    static TFLSet *Section() { return s_section; }
+    static TEEListing *Listing() { return s_listing; }
+
+    // Inputs 2 to 4 (index 0 holds input 2).
+    std::array<TQVChartInput *, Inputs - 1> InputElements{};
+
+    TEEListing *GetListing() const override { return s_listing; }
+    TQVElement *Duplicate() override;
+    void ShowCompileState() override;
+
+    // Input n (1 to 4): its formula, whether its curve is shown, its curve colour.
+    QString InputSource(int n) const;
+    void SetInputSource(int n, const QString &s);
+    bool InputActive(int n) const;
+    void SetInputActive(int n, bool b);
+    uint32_t InputColor(int n) const { return CurveColor(n - 1); }
+    void SetInputColor(int n, uint32_t c) { SetCurveColor(n - 1, c); }
+
+protected:
+    QString CaptionText() const override;
+
+private:
+    std::array<bool, Inputs> m_active{true, true, true, true};
+
+    static inline QPointer<TEEListing> s_listing;
+    static inline TFLSet *s_section = nullptr; // owned by the file loader
+};

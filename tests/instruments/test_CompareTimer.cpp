@@ -1,0 +1,171 @@
+// The timing thread of the charts: its timing rules fed with simulated ticks, its thread, and
+// the sample queue between it and the user-interface thread.
+#include "TestSupport.h"
+#include "uCompareTimer.h"
+#include "uSampleQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs passes of the clock from tick from to tick to in steps of the running poll, collecting
+// the elapsed times of the callbacks.
+std::vector<int64_t> Passes(TCompareClock &clock, int64_t from, int64_t to, bool enabled,
+                         int interval)
+{
+    std::vector<int64_t> calls;
+    for (int64_t now = from; now <= to; now += TCompareTimer::RunningPoll)
+        while (auto e = clock.Pass(now, enabled, interval))
+            calls.push_back(*e);
+    return calls;
+}
+
+TEST(CompareClock, TheFirstCallbackComesOneIntervalAfterTheStart)
+{
+    TCompareClock clock;
+    const auto calls = Passes(clock, 1000, 1000 + 1000, true, 200);
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls.front(), 200);
+    EXPECT_EQ(calls.back(), 1000);
+}
+
+TEST(CompareClock, APauseContinuesTheElapsedTimeWhereItStopped)
+{
+    TCompareClock clock;
+    Passes(clock, 0, 12'400, true, 200);
+    clock.Pass(12'405, false, 200); // switched off at 12.4 s
+    EXPECT_FALSE(clock.Running);
+    EXPECT_EQ(clock.PausedElapsed, 12'400);
+    // Ten minutes later: the next sample carries about 12.4 s plus one period.
+    const int64_t later = 12'405 + 600'000;
+    const auto calls = Passes(clock, later, later + 210, true, 200);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front(), 12'600);
+}
+
+TEST(CompareClock, ALateThreadCatchesUpWithoutChangingTheRate)
+{
+    TCompareClock clock;
+    Passes(clock, 0, 1000, true, 100); // 10 callbacks
+    // One pass a whole second late: the ten missed callbacks follow at once.
+    std::vector<int64_t> burst;
+    while (auto e = clock.Pass(2000, true, 100))
+        burst.push_back(*e);
+    EXPECT_EQ(burst.size(), 10u);
+    EXPECT_EQ(clock.NextTick, 2000);
+    EXPECT_FALSE(clock.Pass(2050, true, 100).has_value());
+    EXPECT_TRUE(clock.Pass(2100, true, 100).has_value());
+}
+
+TEST(CompareClock, AResetStartsTheElapsedTimeAgainEvenWhilePausing)
+{
+    TCompareClock clock;
+    Passes(clock, 0, 5000, true, 100);
+    clock.Reset(5001);
+    EXPECT_EQ(Passes(clock, 5001, 5101, true, 100), (std::vector<int64_t>{100}));
+    // Switched off, reset before the timing noticed the switch: the pause keeps zero.
+    clock.Reset(6000);
+    clock.Pass(6001, false, 100);
+    EXPECT_EQ(clock.PausedElapsed, 0);
+}
+
+TEST(CompareTimer, CallsBackOnItsThreadWhileEnabledAndNotAfterStop)
+{
+    std::mutex m;
+    std::vector<int64_t> seen;
+    std::thread::id thread;
+    TCompareTimer timer(
+        [&](int64_t e) {
+            std::lock_guard lock(m);
+            seen.push_back(e);
+            thread = std::this_thread::get_id();
+        },
+        10);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        std::lock_guard lock(m);
+        return seen.size() >= 5;
+    }));
+    timer.Stop();
+    std::lock_guard lock(m);
+    const std::size_t count = seen.size();
+    EXPECT_NE(thread, std::this_thread::get_id());
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]);
+    EXPECT_GE(seen.front(), 10);
+    timer.SetEnabled(true); // a stopped timer stays quiet
+    EXPECT_EQ(seen.size(), count);
+}
+
+TEST(CompareTimer, ACallbackThatHangsDoesNotHoldUpTheCaller)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<bool> inside{false};
+    TCompareTimer timer(
+        [&](int64_t) {
+            inside = true;
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return release; });
+        },
+        10);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return inside.load(); }));
+    // The timing thread is stuck in its callback: the user-interface side still gets through.
+    timer.SetEnabled(false);
+    timer.Reset();
+    timer.SetInterval(20);
+    EXPECT_EQ(timer.Interval(), 20);
+    EXPECT_FALSE(timer.Enabled());
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    timer.Stop();
+}
+
+TEST(SampleQueue, HoldsAtMostItsCapacityAndHandsOverInOrder)
+{
+    TSampleQueue<int, 100> q;
+    EXPECT_TRUE(q.Empty());
+    int lost = 0;
+    for (int i = 0; i < 150; ++i)
+        lost += !q.Push(i);
+    EXPECT_EQ(lost, 50); // the first 100 stay, the rest is refused
+    std::vector<int> got;
+    EXPECT_EQ(q.Drain([&](int v) { got.push_back(v); }), 100u);
+    ASSERT_EQ(got.size(), 100u);
+    EXPECT_EQ(got.front(), 0);
+    EXPECT_EQ(got.back(), 99);
+    EXPECT_TRUE(q.Empty());
+    EXPECT_TRUE(q.Push(7)); // room again after the hand-over
+}
+
+TEST(SampleQueue, AWriterThreadAndAReaderLoseNothingWhileThereIsRoom)
+{
+    TSampleQueue<int64_t, 100> q;
+    constexpr int64_t N = 200'000;
+    std::atomic<int64_t> refused{0};
+    std::thread writer([&] {
+        for (int64_t i = 0; i < N; ++i)
+            while (!q.Push(i))
+                refused.fetch_add(1); // full: the writer tries again, the test wants every one
+    });
+    int64_t expected = 0;
+    bool inOrder = true;
+    while (expected < N)
+        q.Drain([&](int64_t v) { inOrder = inOrder && v == expected++; });
+    writer.join();
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, N);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The multiple time chart: four inputs, their sub-elements, curves shown and hidden, the
+// compile-state colour of four formulas, and sampling that does not wait for input 1.
+#include "InstrumentEnv.h"
+#include "TestSupport.h"
+#include "uDependencies.h"
+#include "uQVMultiTimeChart.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MultiTimeChartTest : public ::testing::Test
+{
+protected:
+    TInstrumentEnv Env;
+    TQVMultiTimeChart *Chart = TQVMultiTimeChart::CreateNew();
+
+    void Receive(const QString &frame)
+    {
+        std::lock_guard lock(Env.Term.DecodeLock);
+        Env.Term.Decode(frame, nullptr);
+    }
+    void SetSources(const QStringList &sources)
+    {
+        for (int n = 1; n <= 4; ++n)
+            Chart->SetInputSource(n, sources[n - 1]);
+    }
+};
+
+TEST_F(MultiTimeChartTest, ANewChartHasItsDefaults)
+{
+    EXPECT_EQ(Chart->size(), QSize(300, 200));
+    EXPECT_EQ(Chart->GetBckGndColor(), 0x00F0F0F0u);
+    const QStringList sources{"#5", "#5+2", "#5+4", "#5+6"};
+    const uint32_t colours[4] = {0x001C46F0, 0x00926221, 0x000F8815, 0x004E34A7};
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(Chart->InputSource(n), sources[n - 1]);
+        EXPECT_EQ(Chart->InputColor(n), colours[n - 1]);
+        EXPECT_TRUE(Chart->InputActive(n));
+    }
+    EXPECT_EQ(Chart->Source, QStringLiteral("#5"));
+    for (int i = 0; i < 3; ++i) {
+        const TQVElement *input = Chart->InputElements[std::size_t(i)];
+        EXPECT_TRUE(input->IsSubElement);
+        EXPECT_FALSE(input->TimerRefresh);
+        EXPECT_EQ(input->InputKind, 1);
+        EXPECT_EQ(input->TypeTag, QStringLiteral("QVMulTimeChrtCH%1").arg(i + 2));
+        EXPECT_EQ(input->parentWidget(), Chart);
+        EXPECT_TRUE(Env.Sheet->Contains(input));
+    }
+    EXPECT_EQ(Chart->Chart->CurveCount(), 4);
+}
+
+TEST_F(MultiTimeChartTest, InputsAreCutAndTheCaptionHasNoFormula)
+{
+    Chart->SetInputSource(3, QString(300, u'1'));
+    EXPECT_EQ(Chart->InputSource(3).size(), MaxSourceLength);
+    Chart->SetDenom(QStringLiteral("Druck"));
+    Chart->SetUnitText(QStringLiteral("bar"));
+    Chart->SetShowName(true);
+    Chart->SetShowUnit(true);
+    EXPECT_EQ(Chart->CaptionLabel->text(), QStringLiteral("Druck in bar"));
+    Chart->SetUnitText(QString());
+    EXPECT_EQ(Chart->CaptionLabel->text(), QStringLiteral("Druck"));
+}
+
+TEST_F(MultiTimeChartTest, TheFrameShowsTheCompileStateOfAllFourFormulas)
+{
+    struct Case
+    {
+        QStringList sources;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {{"#5", "", "#5+", "#7"}, CompileErrorColor},
+        {{"#5", "", "", ""}, CompiledOkColor},
+        {{"", "", "", "#7"}, CompiledOkColor},
+        {{"", "", "", ""}, SourceEmptyColor},
+        {{"", "#1+", "", ""}, CompileErrorColor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sources.join(u'|').toStdString());
+        SetSources(c.sources);
+        CompileAll();
+        Chart->ShowCompileState();
+        EXPECT_EQ(Chart->FramePenColor(), c.colour);
+    }
+    Chart->HideCompileState();
+    EXPECT_EQ(Chart->FramePenColor(), Chart->FrameColor());
+}
+
+TEST_F(MultiTimeChartTest, AHiddenCurveKeepsItsSamples)
+{
+    Chart->SetInputActive(3, false);
+    EXPECT_FALSE(Chart->Chart->Style().Curves[2].Visible);
+    for (int i = 1; i <= 10; ++i)
+        Chart->TakeSample(i * 200);
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Chart->Chart->Data().Count(), 10);
+    Chart->SetInputActive(3, true);
+    EXPECT_TRUE(Chart->Chart->Style().Curves[2].Visible);
+    EXPECT_EQ(Chart->Chart->Data().Count(), 10);
+}
+
+TEST_F(MultiTimeChartTest, EachSampleCarriesTheValueOfEveryInput)
+{
+    SetSources({"#1", "#2", "#3*10", "#4"});
+    CompileAll();
+    Receive(QStringLiteral("#1F1;"));
+    Receive(QStringLiteral("#2F2;"));
+    Receive(QStringLiteral("#3F3;"));
+    Receive(QStringLiteral("#4F4;"));
+    Chart->TakeSample(200);
+    Chart->UpdateDisplay();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_EQ(d.Count(), 1);
+    EXPECT_EQ(d.Time(0), 0.2);
+    EXPECT_EQ(d.Value(0, 0), 1);
+    EXPECT_EQ(d.Value(1, 0), 2);
+    EXPECT_EQ(d.Value(2, 0), 30);
+    EXPECT_EQ(d.Value(3, 0), 4);
+}
+
+// Input 1 silent, inputs 2 to 4 busy: the chart still takes its samples at every refresh, so
+// that none is stranded in the hundred-sample queue and lost.
+TEST_F(MultiTimeChartTest, SamplesAreTakenAtEveryRefreshWhateverInputOneDoes)
+{
+    SetSources({"#1", "#2", "#3", "#4"});
+    CompileAll();
+    Chart->SetSamplePeriod(0.01);
+    Chart->StreamStart();
+    const TChartData &d = Chart->Chart->Data();
+    int refreshes = 0;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        Receive(QStringLiteral("#2F%1;").arg(refreshes));
+        Env.Term.OnTimer();
+        ++refreshes;
+        return d.Count() >= 300;
+    }));
+    Chart->StreamStop();
+    EXPECT_EQ(Chart->LostSamples(), 0);
+    EXPECT_GT(d.Value(1, d.Count() - 1), 0); // input 2's values arrived
+    EXPECT_EQ(d.Value(0, d.Count() - 1), 0); // input 1 never sent
+}
+
+TEST_F(MultiTimeChartTest, DeletingTheChartWhileSamplingTakesItsInputsAlong)
+{
+    Chart->SetSamplePeriod(0.01);
+    Chart->StreamStart();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Chart->CurrentTime() > 0.05; }));
+    const std::size_t before = Env.Sheet->Elements().size();
+    delete Chart;
+    EXPECT_EQ(Env.Sheet->Elements().size(), before - 4);
+}
+
+} // namespace

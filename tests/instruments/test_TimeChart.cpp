@@ -1,0 +1,350 @@
+// The time chart: settings and their bounds, the caption, sampling with injected time, paging
+// of the time axis, zoom, reset, and the way from a received frame to a drawn point.
+#include "InstrumentEnv.h"
+#include "TestSupport.h"
+#include "uDependencies.h"
+#include "uQVNumericDisp.h"
+#include "uQVTimeChart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class TimeChartTest : public ::testing::Test
+{
+protected:
+    TInstrumentEnv Env;
+    TQVTimeChart *Chart = TQVTimeChart::CreateNew();
+
+    // n samples as the timing thread takes them, elapsed time from the chart's period.
+    void Sample(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            ++m_taken;
+            Chart->TakeSample(std::llround(m_taken * Chart->SamplePeriod() * 1000));
+        }
+    }
+    TRange Axis() const { return Chart->Chart->AxisX(); }
+    // The value as Decode hands it over.
+    void Feed(double v)
+    {
+        std::lock_guard lock(Env.Term.DecodeLock);
+        Chart->SetValue(v);
+    }
+
+private:
+    int64_t m_taken = 0;
+};
+
+TEST_F(TimeChartTest, ANewChartHasItsDefaults)
+{
+    EXPECT_EQ(Chart->size(), QSize(300, 200));
+    EXPECT_EQ(Chart->GetBckGndColor(), 0x00F0F0F0u);
+    EXPECT_EQ(Chart->Chart->Style().SurroundColor, 0x00F0F0F0u);
+    EXPECT_EQ(Chart->CurveBackColor(), 0x00FFFFFFu);
+    EXPECT_EQ(Chart->SeriesColor(), 0x001C46F0u);
+    EXPECT_EQ(Chart->SamplePeriod(), 0.2);
+    EXPECT_EQ(Axis(), (TRange{0, 20}));
+    EXPECT_EQ(Chart->Chart->AxisY(), (TRange{0, 10}));
+    EXPECT_EQ(Chart->TickCountX(), 5);
+    EXPECT_EQ(Chart->TickCountY(), 5);
+    EXPECT_TRUE(Chart->TimerRefresh);
+    EXPECT_TRUE(Chart->RunNotify);
+    EXPECT_EQ(Chart->InputKind, 1);
+    EXPECT_FALSE(Chart->Timer->Enabled());
+    EXPECT_EQ(Chart->Chart->Data().Count(), 0);
+    // No caption: the chart fills the frame.
+    EXPECT_TRUE(Chart->CaptionLabel->isHidden());
+    EXPECT_EQ(Chart->Chart->geometry(), QRect(6, 6, 288, 188));
+}
+
+TEST_F(TimeChartTest, ThePeriodIsHeldToItsRangeAndGivesTheTimerInterval)
+{
+    struct Case
+    {
+        double set, stored;
+        int interval;
+    };
+    for (const Case &c : {Case{0.001, 0.01, 10}, Case{120, 60, 60000}, Case{0.2, 0.2, 200},
+                          Case{0.0625, 0.0625, 62}, Case{0.0635, 0.0635, 64}}) {
+        SCOPED_TRACE(c.set);
+        Chart->SetSamplePeriod(c.set);
+        EXPECT_EQ(Chart->SamplePeriod(), c.stored);
+        EXPECT_EQ(Chart->IntervalMs(), c.interval);
+    }
+    Chart->SetSamplePeriod(NAN);
+    EXPECT_EQ(Chart->SamplePeriod(), 0.0635);
+    // The interval follows at the next start.
+    Chart->StreamStart();
+    EXPECT_EQ(Chart->Timer->Interval(), 64);
+    EXPECT_TRUE(Chart->Timer->Enabled());
+    Chart->StreamStop();
+    EXPECT_FALSE(Chart->Timer->Enabled());
+}
+
+TEST_F(TimeChartTest, ScaleEndsKeepTheirSpanWhenTheyPassEachOther)
+{
+    Chart->SetScaleTMin(25);
+    EXPECT_EQ(Axis(), (TRange{25, 45}));
+    EXPECT_EQ(Chart->TimeSpan(), 20);
+    Chart->SetScaleTMin(0);
+    Chart->SetScaleTMax(20);
+    Chart->SetScaleTMax(-5);
+    EXPECT_EQ(Axis(), (TRange{-25, -5}));
+    Chart->SetScaleYMax(-1);
+    EXPECT_EQ(Chart->Chart->AxisY(), (TRange{-11, -1}));
+    Chart->SetScaleYMin(4);
+    EXPECT_EQ(Chart->Chart->AxisY(), (TRange{4, 14}));
+    EXPECT_EQ(Chart->ValueSpan(), 10);
+    // A file's absurd number is held to what can be drawn; a broken one is ignored.
+    Chart->SetScaleYMax(1e300);
+    EXPECT_EQ(Chart->ScaleYMax(), MaxScaleMagnitude);
+    Chart->SetScaleYMin(NAN);
+    EXPECT_EQ(Chart->ScaleYMin(), 4);
+    Chart->SetScaleTMin(-20);
+    Chart->SetScaleTMax(-20 + 1e-12); // no span left: the smallest drawable one instead
+    EXPECT_GT(Chart->TimeSpan(), 0);
+    EXPECT_GE(Chart->TimeSpan(), MinimumSpan(Chart->ScaleTMax()) * 0.999);
+}
+
+TEST_F(TimeChartTest, TickCountsAreHeldToWhatCanBeDrawn)
+{
+    Chart->SetTickCountX(0);
+    EXPECT_EQ(Chart->TickCountX(), 1);
+    Chart->SetTickCountY(2000000000);
+    EXPECT_EQ(Chart->TickCountY(), MaxTickIntervals);
+    Chart->SetTickCountX(8);
+    EXPECT_EQ(Chart->TickCountX(), 8);
+    EXPECT_EQ(Chart->TickCountY(), MaxTickIntervals);
+}
+
+TEST_F(TimeChartTest, TheCaptionShowsTheChosenParts)
+{
+    struct Case
+    {
+        bool name, unit, source;
+        const char *unitText, *caption;
+    };
+    Chart->SetDenom(QStringLiteral("Druck"));
+    Chart->SetSource(QStringLiteral("#3*2"));
+    for (const Case &c : {Case{true, true, true, "bar", "Druck in bar =#3*2"},
+                          Case{true, true, false, "", "Druck"}, Case{false, false, true, "bar", " =#3*2"},
+                          Case{false, true, false, "bar", " in bar"}}) {
+        SCOPED_TRACE(c.caption);
+        Chart->SetUnitText(QString::fromUtf8(c.unitText));
+        Chart->SetShowName(c.name);
+        Chart->SetShowUnit(c.unit);
+        Chart->SetShowSource(c.source);
+        EXPECT_FALSE(Chart->CaptionLabel->isHidden());
+        EXPECT_EQ(Chart->CaptionLabel->text(), QString::fromUtf8(c.caption));
+        const int h = Chart->CaptionHeight();
+        EXPECT_EQ(h, TextHeightOf(Chart->CaptionLabel->font()));
+        EXPECT_EQ(Chart->Chart->geometry(), QRect(6, 6 + h + 5, 288, 200 - 12 - h - 6));
+        EXPECT_EQ(Chart->CaptionLabel->geometry(), QRect(12, 9, 282, h));
+    }
+    Chart->SetShowName(false);
+    Chart->SetShowUnit(false);
+    Chart->SetShowSource(false);
+    EXPECT_TRUE(Chart->CaptionLabel->isHidden());
+    EXPECT_EQ(Chart->CaptionHeight(), 0);
+    EXPECT_EQ(Chart->Chart->geometry(), QRect(6, 6, 288, 188));
+    Chart->SetFrameWidth(20);
+    EXPECT_EQ(Chart->Chart->geometry(), QRect(20, 20, 260, 160));
+}
+
+TEST_F(TimeChartTest, TheUnitIsCutToTenBytesBetweenCharacters)
+{
+    Chart->SetUnitText(QStringLiteral("Kilopascals"));
+    EXPECT_EQ(Chart->UnitText(), QStringLiteral("Kilopascal"));
+    Chart->SetUnitText(QStringLiteral("°C°C°C°C")); // 3 bytes each
+    EXPECT_EQ(Chart->UnitText(), QStringLiteral("°C°C°C"));
+    Chart->SetUnitText(QStringLiteral("mm²/s²x")); // ² is 2 bytes: 9 bytes, then x makes 10
+    EXPECT_EQ(Chart->UnitText(), QStringLiteral("mm²/s²x"));
+}
+
+TEST_F(TimeChartTest, AnHourAtTheShortestPeriodLosesNoSampleAndPagesTheAxis)
+{
+    // The timing rules fed with simulated ticks (5 ms passes), the display refresh every
+    // 400 ms: one hour, no real waiting.
+    Chart->SetSamplePeriod(0.01);
+    Feed(0);
+    TCompareClock clock;
+    const int interval = Chart->IntervalMs();
+    const int64_t start = 1'000'000;
+    const int64_t hour = 3'600'000;
+    int pages = 0;
+    double expectedMin = 0;
+    for (int64_t now = start; now <= start + hour; now += TCompareTimer::RunningPoll) {
+        while (auto e = clock.Pass(now, true, interval)) {
+            Feed(std::sin(double(*e) * 1e-3));
+            Chart->TakeSample(*e);
+        }
+        if ((now - start) % 400 == 0) {
+            const TRange before = Axis();
+            Chart->UpdateDisplay();
+            const TRange after = Axis();
+            if (after != before) {
+                // One page at a time, and only once the curve has passed the right end.
+                ++pages;
+                expectedMin += 20;
+                ASSERT_EQ(after.Min, expectedMin);
+                ASSERT_EQ(after.Span(), 20);
+                ASSERT_GT(Chart->CurrentTime(), before.Max);
+            }
+            ASSERT_GE(after.Max, Chart->CurrentTime() - 1e-6) << "axis behind at " << now;
+        }
+    }
+    const TChartData &d = Chart->Chart->Data();
+    EXPECT_EQ(d.Count(), 360'000);
+    EXPECT_EQ(Chart->LostSamples(), 0);
+    for (int64_t i = 0; i < d.Count(); i += 997)
+        ASSERT_DOUBLE_EQ(d.Time(i), double(i + 1) * 0.01);
+    EXPECT_EQ(Chart->CurrentTime(), 3600);
+    EXPECT_EQ(pages, 179);
+    EXPECT_EQ(Axis(), (TRange{3580, 3600}));
+}
+
+TEST_F(TimeChartTest, TheAxisMovesAPageAtTheFirstRefreshPastItsEnd)
+{
+    Sample(100); // 20 s exactly: still inside
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Axis(), (TRange{0, 20}));
+    Sample(1);
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Axis(), (TRange{20, 40}));
+    Sample(100);
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Axis(), (TRange{40, 60}));
+}
+
+TEST_F(TimeChartTest, SamplesBeyondAHundredBetweenTwoRefreshesAreLost)
+{
+    Sample(150);
+    Chart->UpdateDisplay();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_EQ(d.Count(), 100);
+    EXPECT_DOUBLE_EQ(d.Time(99), 20.0);
+    EXPECT_EQ(Chart->LostSamples(), 50);
+    EXPECT_NEAR(Chart->CurrentTime(), 30, 1e-9); // the chart time counts every sample
+}
+
+TEST_F(TimeChartTest, WhileZoomedTheAxisWaitsAndCatchesUpAfterwards)
+{
+    Sample(90);
+    Chart->UpdateDisplay();
+    ASSERT_TRUE(Chart->Chart->ZoomTo({5, 10}, {0, 10}));
+    Sample(20); // 22 s
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Axis(), (TRange{0, 20}));
+    EXPECT_EQ(Chart->PendingShift(), 20);
+    EXPECT_EQ(Chart->Chart->View().ViewX(), (TRange{5, 10})); // the user's view stays
+    Sample(100); // 42 s: past the postponed page too
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Chart->PendingShift(), 40);
+    Sample(5);
+    Chart->UpdateDisplay(); // nothing more to postpone yet
+    EXPECT_EQ(Chart->PendingShift(), 40);
+
+    Chart->Chart->Unzoom();
+    Chart->UpdateDisplay(); // no sample waiting: nothing happens, not even the catching up
+    EXPECT_EQ(Axis(), (TRange{0, 20}));
+    Sample(1);
+    Chart->UpdateDisplay(); // the whole postponed shift at once
+    EXPECT_EQ(Axis(), (TRange{40, 60}));
+    EXPECT_EQ(Chart->PendingShift(), 0);
+}
+
+TEST_F(TimeChartTest, ResetEmptiesTheCurveAndRestoresTheAxis)
+{
+    Feed(3);
+    Sample(130);
+    Chart->UpdateDisplay();
+    ASSERT_EQ(Axis(), (TRange{20, 40}));
+    Chart->Chart->ZoomTo({1, 2}, {0, 1});
+    Sample(10); // waiting when the reset comes
+    Chart->ResetValue();
+    EXPECT_EQ(Chart->Chart->Data().Count(), 0);
+    EXPECT_EQ(Chart->CurrentTime(), 0);
+    EXPECT_EQ(Axis(), (TRange{0, 20}));
+    EXPECT_FALSE(Chart->Chart->IsZoomed());
+    EXPECT_EQ(Chart->PendingShift(), 0);
+    EXPECT_EQ(Chart->TakeValue().Value, 3); // the value itself stays
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Chart->Chart->Data().Count(), 0); // nothing survived the reset
+}
+
+// With the real timing thread: a frame through Decode, the sampling on the timing thread and
+// the refresh of the terminal put the value into the chart.
+TEST_F(TimeChartTest, AReceivedValueReachesTheChartThroughTheTimingThread)
+{
+    Chart->SetSource(QStringLiteral("#5*2"));
+    Chart->SetSamplePeriod(0.01);
+    CompileAll();
+    ASSERT_TRUE(Chart->CompiledOk);
+    Chart->StreamStart();
+    {
+        std::lock_guard lock(Env.Term.DecodeLock);
+        Env.Term.Decode(QStringLiteral("#5F1,5;"), nullptr);
+    }
+    const TChartData &d = Chart->Chart->Data();
+    auto hasThree = [&] {
+        Env.Term.OnTimer();
+        for (int64_t i = 0; i < d.Count(); ++i)
+            if (d.Value(0, i) == 3.0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::WaitFor(hasThree));
+    for (int64_t i = 1; i < d.Count(); ++i)
+        ASSERT_GT(d.Time(i), d.Time(i - 1));
+    Chart->StreamStop();
+}
+
+TEST_F(TimeChartTest, ResetWhileRunningStartsTheTimeAgain)
+{
+    Chart->SetSamplePeriod(0.01);
+    Chart->StreamStart();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        Chart->UpdateDisplay();
+        return d.Count() > 0 && d.Time(d.Count() - 1) >= 0.3;
+    }));
+    Chart->ResetValue();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        Chart->UpdateDisplay();
+        return d.Count() > 0;
+    }));
+    // The first sample after the reset carries about one period (a slow machine may take a
+    // few polls more, never the time before the reset).
+    EXPECT_LT(d.Time(0), 0.2);
+    EXPECT_EQ(Axis(), (TRange{0, 20}));
+    Chart->StreamStop();
+}
+
+// Charts die while their timing threads sample at the shortest period: deleted one by one, with
+// "Neu" (the sheet cleared) and with the program's sheets going away. The thread ends first.
+TEST_F(TimeChartTest, AChartGoesWhileItsTimingThreadSamples)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto *chart = TQVTimeChart::CreateNew();
+        chart->SetSamplePeriod(0.01);
+        chart->StreamStart();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return chart->CurrentTime() > 0.02; }));
+        delete chart;
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto *chart = TQVTimeChart::CreateNew();
+        chart->SetSamplePeriod(0.01);
+        chart->StreamStart();
+    }
+    Env.Sheet->Clear();
+    auto *chart = TQVTimeChart::CreateNew();
+    chart->SetSamplePeriod(0.01);
+    chart->StreamStart();
+    Env.Host.reset(); // the window with its sheet and everything on it
+    SUCCEED();
+}
+
+} // namespace
