@@ -125,12 +125,6 @@ protected:
     // Frame line colour without changing FrameColor (compile states).
     void SetFramePenColor(uint32_t c);
     void CreateEditComp();
-    // Draws the frame line in colour until the next compile-state change or frame colour.
-    void ShowFramePen(uint32_t colour)
-    {
-        m_penColor = colour;
-        update();
-    }
     // SetValue from the user-interface thread, under the decode lock.
     void SetValueLocked(double v);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel

@@ -1,7 +1,9 @@
 #include "uQVKinds.h"
 
+#include "uQVMultiTimeChart.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
+#include "uQVTimeChart.h"
 
 #include <algorithm>
 
@@ -31,8 +33,9 @@ std::vector<TInstrumentKind> MakeTable()
         Unbuilt(K::AnalogDisp, "TQVAnalogDisp", M::AnalogDigital, 2, "Analogeanzeige/-schieber"),
         Row<TQVNumericDisp>(K::NumericDisp, "TQVNumericDisp", M::AnalogDigital, 0,
                             "Numerische Anzeige"),
-        Unbuilt(K::TimeChart, "TQVTimeChart", M::Diagramme, 0, "Zeitdiagramm"),
-        Unbuilt(K::MultiTimeChart, "TQVMultiTimeChart", M::Diagramme, 1, "Mehrfachzeitdiagramm"),
+        Row<TQVTimeChart>(K::TimeChart, "TQVTimeChart", M::Diagramme, 0, "Zeitdiagramm"),
+        Row<TQVMultiTimeChart>(K::MultiTimeChart, "TQVMultiTimeChart", M::Diagramme, 1,
+                               "Mehrfachzeitdiagramm"),
         Unbuilt(K::RemoteLabel, "TQVRemoteLabel", M::Textinstrum, 0, "Fernanzeige"),
         Unbuilt(K::StringSend, "TQVStringSend", M::Textinstrum, 1, "Zeichenausgabe"),
         Unbuilt(K::Button, "TQVButton", M::Schaltinstrum, 0, "Taster"),

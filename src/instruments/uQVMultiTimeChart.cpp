@@ -7,7 +7,6 @@
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVSharedSettings.h"
-#include "uSheetList.h"
 
 namespace {
 constexpr std::array<uint32_t, TQVMultiTimeChart::Inputs> DefaultColors{
@@ -67,12 +66,7 @@ TQVMultiTimeChart::TQVMultiTimeChart(QWidget *owner) : TQVChartBase(owner, Input
 
 TQVMultiTimeChart *TQVMultiTimeChart::CreateNew()
 {
-    TSheet *sheet = CurrentSheet();
-    if (!sheet)
-        return nullptr;
-    auto *e = new TQVMultiTimeChart(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TQVMultiTimeChart>();
 }
 
 QString TQVMultiTimeChart::CaptionText() const
@@ -121,33 +115,18 @@ void TQVMultiTimeChart::SetInputActive(int n, bool b)
 
 void TQVMultiTimeChart::ShowCompileState()
 {
-    if (IsSubElement)
-        return;
-    // Silver while all four are empty, green while each compiled or is empty, else red.
-    bool allEmpty = SourceEmpty;
-    bool allOk = CompiledOk || SourceEmpty;
-    for (const TQVChartInput *e : InputElements) {
-        allEmpty = allEmpty && e->SourceEmpty;
-        allOk = allOk && (e->CompiledOk || e->SourceEmpty);
-    }
-    ShowFramePen(allEmpty ? SourceEmptyColor : allOk ? CompiledOkColor : CompileErrorColor);
+    if (!IsSubElement)
+        SetFramePenColor(
+            CompileStateColor({this, InputElements[0], InputElements[1], InputElements[2]}));
 }
 
 TQVElement *TQVMultiTimeChart::Duplicate()
 {
-    auto *copy = CreateNew();
-    if (!copy || !s_section || !FileLoad())
-        return copy;
-    FileLoad()->ValueCopy(*s_section, TFLItem::Of<TQVElement>(copy), TFLItem::Of<TQVElement>(this));
-    copy->SetLeft(0);
-    copy->SetTop(0);
-    copy->SyncEditComp();
-    return copy;
+    return DuplicateInto(CreateNew());
 }
 
 void TQVMultiTimeChart::EEInit()
 {
-    using E = TQVElement;
     s_listing = TPropertyEditor::CreateListing();
     if (!s_listing)
         return;
@@ -171,15 +150,13 @@ void TQVMultiTimeChart::EEInit()
     TEEELinie::Add();
     AddChartScaleRows();
     TEEELinie::Add();
-    TEEEFarbe::Add(QStringLiteral("Hintergrundfarbe"),
-                   EEBind<E>(&E::GetBckGndColor, &E::SetBckGndColor));
+    AddBckGndColorRow();
     TEEEFarbe::Add(QStringLiteral("Kurvenhintergrund"),
                    EEBind<C>(&C::CurveBackColor, &C::SetCurveBackColor));
     for (int n = 1; n <= Inputs; ++n)
         TEEEFarbe::Add(QStringLiteral("Farbe Messkurve %1").arg(n),
                        EEBind<C>(RowGet(&C::InputColor, n), RowSet(&C::SetInputColor, n)));
-    TEEEFarbe::Add(QStringLiteral("Rahmenfarbe"), EEBind<E>(&E::FrameColor, &E::SetFrameColor));
-    TEEEIntFeld::Add(QStringLiteral("Rahmenbreite"), EEBind<E>(&E::FrameWidth, &E::SetFrameWidth));
+    AddFrameLineRows();
     TEEELinie::Add();
     TEEEBeschreibung::Add(
         160, QStringLiteral("Aufzeichnung in gleicher Weise wie Zeitdiagramm, jedoch mit vier "
@@ -193,7 +170,6 @@ void TQVMultiTimeChart::EEInit()
 
 void TQVMultiTimeChart::FLInit(TFileLoad &loader)
 {
-    using E = TQVElement;
     s_section = loader.AddSet(QStringLiteral("QVMULTITIMECHART"),
                               [] { return TFLItem::Of<TQVElement>(CreateNew()); });
     TFLBinder<TQVElement> b(s_section);
@@ -209,11 +185,10 @@ void TQVMultiTimeChart::FLInit(TFileLoad &loader)
         b.Bool(QStringLiteral("source%1Active").arg(n), KeyGet(&C::InputActive, n),
                KeySet(&C::SetInputActive, n));
     BindChartScaleKeys(b);
-    b.Color(QStringLiteral("bckGndColor"), &E::GetBckGndColor, &E::SetBckGndColor);
+    BindBckGndColorKey(b);
     b.Color(QStringLiteral("curveBackColor"), &C::CurveBackColor, &C::SetCurveBackColor);
     for (int n = 1; n <= Inputs; ++n)
         b.Color(QStringLiteral("curve%1Color").arg(n), KeyGet(&C::InputColor, n),
                 KeySet(&C::SetInputColor, n));
-    b.Color(QStringLiteral("frameColor"), &E::FrameColor, &E::SetFrameColor);
-    b.Integer(QStringLiteral("framewidth"), &E::FrameWidth, &E::SetFrameWidth);
+    BindFrameLineKeys(b);
 }

@@ -7,7 +7,6 @@
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVSharedSettings.h"
-#include "uSheetList.h"
 
 TQVTimeChart::TQVTimeChart(QWidget *owner) : TQVChartBase(owner, 1)
 {
@@ -20,12 +19,7 @@ TQVTimeChart::TQVTimeChart(QWidget *owner) : TQVChartBase(owner, 1)
 
 TQVTimeChart *TQVTimeChart::CreateNew()
 {
-    TSheet *sheet = CurrentSheet();
-    if (!sheet)
-        return nullptr;
-    auto *e = new TQVTimeChart(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TQVTimeChart>();
 }
 
 QString TQVTimeChart::CaptionText() const
@@ -55,20 +49,12 @@ void TQVTimeChart::SetShowSource(bool b)
 
 TQVElement *TQVTimeChart::Duplicate()
 {
-    auto *copy = CreateNew();
-    if (!copy || !s_section || !FileLoad())
-        return copy;
-    FileLoad()->ValueCopy(*s_section, TFLItem::Of<TQVElement>(copy), TFLItem::Of<TQVElement>(this));
-    copy->SetLeft(0);
-    copy->SetTop(0);
-    copy->SyncEditComp();
-    return copy;
+    return DuplicateInto(CreateNew());
 }
 
 void TQVTimeChart::EEInit()
 {
     using C = TQVTimeChart;
-    using E = TQVElement;
     s_listing = TPropertyEditor::CreateListing();
     if (!s_listing)
         return;
@@ -87,14 +73,12 @@ void TQVTimeChart::EEInit()
     TEEELinie::Add();
     AddChartScaleRows();
     TEEELinie::Add();
-    TEEEFarbe::Add(QStringLiteral("Hintergrundfarbe"),
-                   EEBind<E>(&E::GetBckGndColor, &E::SetBckGndColor));
+    AddBckGndColorRow();
     TEEEFarbe::Add(QStringLiteral("Kurvenhintergrund"),
                    EEBind<C>(&C::CurveBackColor, &C::SetCurveBackColor));
     TEEEFarbe::Add(QStringLiteral("Farbe Messkurve"),
                    EEBind<C>(&C::SeriesColor, &C::SetSeriesColor));
-    TEEEFarbe::Add(QStringLiteral("Rahmenfarbe"), EEBind<E>(&E::FrameColor, &E::SetFrameColor));
-    TEEEIntFeld::Add(QStringLiteral("Rahmenbreite"), EEBind<E>(&E::FrameWidth, &E::SetFrameWidth));
+    AddFrameLineRows();
     TEEELinie::Add();
     TEEEBeschreibung::Add(
         180,
@@ -111,7 +95,6 @@ void TQVTimeChart::EEInit()
 void TQVTimeChart::FLInit(TFileLoad &loader)
 {
     using C = TQVTimeChart;
-    using E = TQVElement;
     s_section = loader.AddSet(QStringLiteral("QVTIMECHART"),
                               [] { return TFLItem::Of<TQVElement>(CreateNew()); });
     TFLBinder<TQVElement> b(s_section);
@@ -123,9 +106,8 @@ void TQVTimeChart::FLInit(TFileLoad &loader)
     b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
     b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
     BindChartScaleKeys(b);
-    b.Color(QStringLiteral("bckGndColor"), &E::GetBckGndColor, &E::SetBckGndColor);
+    BindBckGndColorKey(b);
     b.Color(QStringLiteral("curveBackColor"), &C::CurveBackColor, &C::SetCurveBackColor);
     b.Color(QStringLiteral("curveColor"), &C::SeriesColor, &C::SetSeriesColor);
-    b.Color(QStringLiteral("frameColor"), &E::FrameColor, &E::SetFrameColor);
-    b.Integer(QStringLiteral("framewidth"), &E::FrameWidth, &E::SetFrameWidth);
+    BindFrameLineKeys(b);
 }
