@@ -208,18 +208,27 @@ std::optional<int64_t> TChartWidget::HoverSample() const
 {
     if (!m_hover || m_data.Count() == 0 || !m_layout.Plot.contains(*m_hover))
         return std::nullopt;
-    const double t = PixelToTime(m_layout.Plot, m_view.ViewX(), m_hover->x());
+    // Only samples in view count: a crosshair on a sample that is not shown would mislead.
+    const TRange vx = m_view.ViewX();
+    const double t = PixelToTime(m_layout.Plot, vx, m_hover->x());
+    std::optional<int64_t> best;
+    auto consider = [&](int64_t i) {
+        const double ti = m_data.Time(i);
+        if (ti >= vx.Min && ti <= vx.Max &&
+            (!best || std::abs(ti - t) < std::abs(m_data.Time(*best) - t)))
+            best = i;
+    };
     if (!m_data.TimesSorted()) {
-        int64_t best = 0;
-        for (int64_t i = 1; i < m_data.Count(); ++i)
-            if (std::abs(m_data.Time(i) - t) < std::abs(m_data.Time(best) - t))
-                best = i;
+        for (int64_t i = 0; i < m_data.Count(); ++i)
+            consider(i);
         return best;
     }
-    int64_t i = m_data.LowerBound(t);
-    if (i == m_data.Count() || (i > 0 && t - m_data.Time(i - 1) <= m_data.Time(i) - t))
-        --i;
-    return i;
+    const int64_t i = m_data.LowerBound(t);
+    if (i < m_data.Count())
+        consider(i);
+    if (i > 0)
+        consider(i - 1);
+    return best;
 }
 
 void TChartWidget::PaintCrosshair(QPainter &p)

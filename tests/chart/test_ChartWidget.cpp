@@ -142,6 +142,15 @@ TEST_F(ChartWidgetTest, HoveringShowsTheNearestSampleOfEachCurve)
     EXPECT_EQ(*Chart.HoverSample(), 7);
     ctlevents::Mouse(&Chart, QEvent::MouseMove, At(7.7, 1), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(*Chart.HoverSample(), 8);
+    // A sample out of view is never the one shown.
+    Chart.ZoomTo({30, 40}, {0, 10});
+    ctlevents::Mouse(&Chart, QEvent::MouseMove, At(35, 1), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(Chart.HoverSample().has_value());
+    Chart.ZoomTo({3.5, 40}, {0, 10});
+    ctlevents::Mouse(&Chart, QEvent::MouseMove, At(3.6, 1), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(*Chart.HoverSample(), 4);
+    Chart.Unzoom();
+    ctlevents::Mouse(&Chart, QEvent::MouseMove, At(7.7, 1), Qt::NoButton, Qt::NoButton);
     // The crosshair is drawn over the chart, not into its picture.
     const QImage shown = Chart.grab().toImage();
     EXPECT_NE(shown, Chart.Picture().convertToFormat(shown.format()));
