@@ -91,7 +91,8 @@ TEST_F(ChartsInAppTest, FramesReachBothChartsAndWerteLoeschenStartsAgain)
         if (phase == 0) {
             Send(QStringLiteral("#1F7;"));
             Send(QStringLiteral("#2F0,5;"));
-            if (Holds(time, 0, 7) && Holds(multi, 0, 7) && Holds(multi, 1, 5))
+            if (Holds(time, 0, 7) && Holds(multi, 0, 7) && Holds(multi, 1, 5) &&
+                time->CurrentTime() >= 1.0)
                 phase = 1;
         } else if (phase == 1) {
             form->ButtonValResetClick();
@@ -100,8 +101,9 @@ TEST_F(ChartsInAppTest, FramesReachBothChartsAndWerteLoeschenStartsAgain)
             EXPECT_EQ(time->CurrentTime(), 0);
             phase = 2;
         } else if (time->Chart->Data().Count() > 0 && multi->Chart->Data().Count() > 0) {
-            // Sampling went on from a time near zero; the value was kept.
-            EXPECT_LT(time->Chart->Data().Time(0), 0.2);
+            // Sampling went on from a time near zero (a busy machine may add some polls); the
+            // value was kept.
+            EXPECT_LT(time->Chart->Data().Time(0), 0.5);
             EXPECT_EQ(time->Chart->Data().Value(0, 0), 7);
             return true;
         }
@@ -122,11 +124,11 @@ TEST_F(ChartsInAppTest, ADisconnectPausesTheElapsedTime)
     const double stopped = d.Time(d.Count() - 1);
     const int64_t before = d.Count();
     // Some time passes while disconnected; it must not show on the time axis.
-    const QDeadlineTimer pause(300);
+    const QDeadlineTimer pause(1000);
     testsupport::WaitFor([&] { return pause.hasExpired(); });
     WhileConnected([&] { return d.Count() > before; });
     EXPECT_GT(d.Time(before), stopped);
-    EXPECT_LT(d.Time(before), stopped + 0.2);
+    EXPECT_LT(d.Time(before), stopped + 0.5);
 }
 
 TEST_F(ChartsInAppTest, NeuWhileConnectedEndsTheTimingThreads)

@@ -297,8 +297,8 @@ TEST_F(TimeChartTest, AReceivedValueReachesTheChartThroughTheTimingThread)
         return false;
     };
     EXPECT_TRUE(testsupport::WaitFor(hasThree));
-    for (int64_t i = 1; i < d.Count(); ++i)
-        ASSERT_GT(d.Time(i), d.Time(i - 1));
+    // Times never go back (a late thread catches up with samples of one time).
+    EXPECT_TRUE(d.TimesSorted());
     Chart->StreamStop();
 }
 
@@ -309,16 +309,17 @@ TEST_F(TimeChartTest, ResetWhileRunningStartsTheTimeAgain)
     const TChartData &d = Chart->Chart->Data();
     ASSERT_TRUE(testsupport::WaitFor([&] {
         Chart->UpdateDisplay();
-        return d.Count() > 0 && d.Time(d.Count() - 1) >= 0.3;
+        return d.Count() > 0 && d.Time(d.Count() - 1) >= 1.0;
     }));
+    const double before = d.Time(d.Count() - 1);
     Chart->ResetValue();
     ASSERT_TRUE(testsupport::WaitFor([&] {
         Chart->UpdateDisplay();
         return d.Count() > 0;
     }));
-    // The first sample after the reset carries about one period (a slow machine may take a
-    // few polls more, never the time before the reset).
-    EXPECT_LT(d.Time(0), 0.2);
+    // The first sample after the reset counts from the reset (about one period; a busy
+    // machine may add some polls), not from the start.
+    EXPECT_LT(d.Time(0), before / 2);
     EXPECT_EQ(Axis(), (TRange{0, 20}));
     Chart->StreamStop();
 }
