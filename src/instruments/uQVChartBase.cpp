@@ -256,13 +256,23 @@ void TQVChartBase::SetBckGndColor(uint32_t c)
     TQVElement::SetBckGndColor(c);
 }
 
+QString TQVChartBase::NameUnitText() const
+{
+    QString t;
+    if (m_showName)
+        t += Denom();
+    if (m_showUnit && !m_unitText.isEmpty())
+        t += QStringLiteral(" in ") + m_unitText;
+    return t;
+}
+
 void TQVChartBase::BuildCaption()
 {
     if (!CaptionShown()) {
         m_captionHeight = 0;
         CaptionLabel->hide();
     } else {
-        CaptionLabel->setText(CaptionText());
+        CaptionLabel->setText(CaptionLine());
         m_captionHeight = TextHeightOf(CaptionLabel->font());
         CaptionLabel->resize(CaptionLabel->width(), m_captionHeight);
         CaptionLabel->show();

@@ -91,7 +91,9 @@ public:
 
 protected:
     // The caption's text; empty when no part of it is switched on.
-    virtual QString CaptionText() const = 0;
+    virtual QString CaptionLine() const { return NameUnitText(); }
+    // The name, then " in " and the unit, as far as they are switched on.
+    QString NameUnitText() const;
     virtual bool CaptionShown() const { return m_showName || m_showUnit; }
     void BuildCaption();
     // The value slot the timing thread reads for input n (0: the chart's own formula).

@@ -69,16 +69,6 @@ TQVMultiTimeChart *TQVMultiTimeChart::CreateNew()
     return CreateOnCurrentSheet<TQVMultiTimeChart>();
 }
 
-QString TQVMultiTimeChart::CaptionText() const
-{
-    QString t;
-    if (ShowName())
-        t += Denom();
-    if (ShowUnit() && !UnitText().isEmpty())
-        t += QStringLiteral(" in ") + UnitText();
-    return t;
-}
-
 QString TQVMultiTimeChart::InputSource(int n) const
 {
     if (n == 1)

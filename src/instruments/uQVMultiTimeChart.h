@@ -40,9 +40,6 @@ public:
     uint32_t InputColor(int n) const { return CurveColor(n - 1); }
     void SetInputColor(int n, uint32_t c) { SetCurveColor(n - 1, c); }
 
-protected:
-    QString CaptionText() const override;
-
 private:
     std::array<bool, Inputs> m_active{true, true, true, true};
 

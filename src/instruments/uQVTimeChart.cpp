@@ -22,13 +22,9 @@ TQVTimeChart *TQVTimeChart::CreateNew()
     return CreateOnCurrentSheet<TQVTimeChart>();
 }
 
-QString TQVTimeChart::CaptionText() const
+QString TQVTimeChart::CaptionLine() const
 {
-    QString t;
-    if (ShowName())
-        t += Denom();
-    if (ShowUnit() && !UnitText().isEmpty())
-        t += QStringLiteral(" in ") + UnitText();
+    QString t = NameUnitText();
     if (m_showSource)
         t += QStringLiteral(" =") + Source;
     return t;

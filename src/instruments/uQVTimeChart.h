@@ -31,7 +31,7 @@ public:
     void SetSeriesColor(uint32_t c) { SetCurveColor(0, c); }
 
 protected:
-    QString CaptionText() const override;
+    QString CaptionLine() const override;
     bool CaptionShown() const override { return ShowName() || ShowUnit() || m_showSource; }
 
 private:
