@@ -60,10 +60,8 @@ public:
     {
     }
 
-    QPointF Point(double t, double v) const
-    {
-        return {Clamp(TimeToPixel(m_plot, m_x, t)), Clamp(ValueToPixel(m_plot, m_y, v))};
-    }
+    double Y(double v) const { return Clamp(ValueToPixel(m_plot, m_y, v)); }
+    QPointF Point(double t, double v) const { return {Clamp(TimeToPixel(m_plot, m_x, t)), Y(v)}; }
 
     void Line(QPointF a, QPointF b)
     {
@@ -135,7 +133,7 @@ void ReducedCurve(TCurvePainter &cp, const TChartData &data, int curve, const QR
             const TMinMax mm = data.RangeMinMax(curve, a, b);
             if (mm.Valid()) {
                 const double cx = plot.left() + col;
-                cp.Line(QPointF(cx, cp.Point(0, mm.Min).y()), QPointF(cx, cp.Point(0, mm.Max).y()));
+                cp.Line(QPointF(cx, cp.Y(mm.Min)), QPointF(cx, cp.Y(mm.Max)));
             }
             havePrev = pointAt(b - 1, last);
         } else {

@@ -1,5 +1,6 @@
 #include "uQVChartBase.h"
 
+#include "uDependencies.h"
 #include "uEENumberRows.h"
 #include "uEERows.h"
 #include "uFileLoader.h"
@@ -69,7 +70,13 @@ TQVChartBase::TQVChartBase(QWidget *owner, int inputs)
 
 TQVChartBase::~TQVChartBase()
 {
-    // The timing thread reads this chart's slots: it ends before anything of the chart goes.
+    // The chart and its input sub-elements write into the chart's slots when a value arrives:
+    // no decoding may reach them once the slots go, however the chart is deleted.
+    std::vector<TFormulaBase *> inputs{this};
+    for (TQVChartInput *e : findChildren<TQVChartInput *>())
+        inputs.push_back(e);
+    ForgetElements(inputs);
+    // The timing thread reads the slots too: it ends before anything of the chart goes.
     Timer->Stop();
 }
 

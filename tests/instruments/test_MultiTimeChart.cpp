@@ -5,7 +5,9 @@
 #include "uDependencies.h"
 #include "uQVMultiTimeChart.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -143,13 +145,31 @@ TEST_F(MultiTimeChartTest, SamplesAreTakenAtEveryRefreshWhateverInputOneDoes)
     EXPECT_EQ(d.Value(0, d.Count() - 1), 0); // input 1 never sent
 }
 
+// Deleted while it samples and while a receive thread decodes values for its inputs: neither
+// thread reaches the chart's slots afterwards.
 TEST_F(MultiTimeChartTest, DeletingTheChartWhileSamplingTakesItsInputsAlong)
 {
+    SetSources({"#1", "#2", "#3", "#4"});
+    CompileAll();
     Chart->SetSamplePeriod(0.01);
     Chart->StreamStart();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Chart->CurrentTime() > 0.05; }));
+    std::atomic<bool> stop{false};
+    std::atomic<int> decoded{0};
+    std::thread receiver([&] {
+        for (int i = 0; !stop; ++i) {
+            std::lock_guard lock(Env.Term.DecodeLock);
+            Env.Term.Decode(QStringLiteral("#%1F%2;").arg(2 + i % 3).arg(i), nullptr);
+            ++decoded;
+        }
+    });
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return Chart->CurrentTime() > 0.05 && decoded.load() > 100; }));
     const std::size_t before = Env.Sheet->Elements().size();
     delete Chart;
+    const int after = decoded.load();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return decoded.load() > after + 100; }));
+    stop = true;
+    receiver.join();
     EXPECT_EQ(Env.Sheet->Elements().size(), before - 4);
 }
 
