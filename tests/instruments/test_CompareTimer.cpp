@@ -75,6 +75,16 @@ TEST(CompareClock, AResetStartsTheElapsedTimeAgainEvenWhilePausing)
     EXPECT_EQ(clock.PausedElapsed, 0);
 }
 
+TEST(CompareClock, TimingGoesOnPastTheRangeOfA32BitTickCount)
+{
+    // A 32-bit millisecond counter wraps after 49.7 days and would stop the sampling there.
+    const int64_t wrap = int64_t(1) << 32;
+    TCompareClock clock;
+    const auto calls = Passes(clock, wrap - 500, wrap + 500, true, 100);
+    ASSERT_EQ(calls.size(), 10u);
+    EXPECT_EQ(calls.back(), 1000);
+}
+
 TEST(CompareTimer, CallsBackOnItsThreadWhileEnabledAndNotAfterStop)
 {
     std::mutex m;
