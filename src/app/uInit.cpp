@@ -24,6 +24,7 @@
 #include "uTabBar.h"
 #include "uTermSheet.h"
 #include "uViewActions.h"
+#include "UInterpreter.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -101,6 +102,7 @@ void Init(TMainForm &form)
 
     // Instrument listings and sections, in the fixed kind order.
     SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });
+    SetSheetSelectHook(&SelectSheetFromFormula); // the formula function "sheet"
     TQVNumericDisp::EEInit();
     TQVNumericOut::EEInit();
     TQVNumericDisp::FLInit(*form.Loader);
