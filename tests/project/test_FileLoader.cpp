@@ -292,8 +292,10 @@ TEST_F(FileLoaderTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
         QFile probe(folder + QStringLiteral("/probe"));
         if (probe.open(QIODevice::WriteOnly))
             return false;
-        // ...and yet the project is saved.
-        return loader.SaveToFile(path);
+        // ...and yet the project is saved, by the loader and by the main save path alike.
+        return loader.SaveToFile(path) && WriteFileSafely(path, [](QIODevice &d) {
+                   return d.write("QVGAUGE\r\ndecimal 4\r\n") > 0;
+               });
     });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     ASSERT_TRUE(saved);
