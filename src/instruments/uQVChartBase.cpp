@@ -5,6 +5,7 @@
 #include "uEERows.h"
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
+#include "uQVLimits.h"
 #include "uQVNumericDisp.h"
 
 #include <algorithm>
@@ -93,8 +94,7 @@ void TQVChartBase::TakeSample(int64_t elapsedMs)
     s.Time = double(elapsedMs) / 1000.0;
     for (int n = 0; n < m_inputCount; ++n)
         s.Values[std::size_t(n)] = m_inputs[std::size_t(n)].load(std::memory_order_relaxed);
-    if (!m_queue.Push(s))
-        m_lost.fetch_add(1, std::memory_order_relaxed);
+    m_queue.Push(s);
 }
 
 void TQVChartBase::UpdateDisplay()
@@ -152,7 +152,7 @@ void TQVChartBase::StreamStart()
     Timer->SetInterval(IntervalMs());
     Timer->SetEnabled(true);
     // Refreshed from the connection on, not only from the formula's first value: samples do
-    // not pile up (and get lost) while an input stays silent.
+    // not pile up while an input stays silent.
     ValuePending.store(true, std::memory_order_release);
 }
 
@@ -208,13 +208,13 @@ void TQVChartBase::SetScaleYMax(double m)
 
 void TQVChartBase::SetTickCountX(int n)
 {
-    Chart->SetTickCounts(std::clamp(n, 1, MaxTickIntervals), TickCountY());
+    Chart->SetTickCounts(ClampTo(n, 1, MaxTickIntervals), TickCountY());
     SyncEditComp();
 }
 
 void TQVChartBase::SetTickCountY(int n)
 {
-    Chart->SetTickCounts(TickCountX(), std::clamp(n, 1, MaxTickIntervals));
+    Chart->SetTickCounts(TickCountX(), ClampTo(n, 1, MaxTickIntervals));
     SyncEditComp();
 }
 

@@ -15,11 +15,8 @@
 #include <memory>
 
 constexpr int MaxChartInputs = 4;
-constexpr std::size_t SampleCapacity = 100; // samples that may wait for one refresh
 constexpr double MinSamplePeriod = 0.01;
 constexpr double MaxSamplePeriod = 60;
-constexpr double MaxScaleMagnitude = 1e15; // scale ends beyond this are held to it
-constexpr int MaxTickIntervals = 100;
 constexpr int MaxUnitBytes = 10;
 
 struct TChartSample
@@ -84,8 +81,6 @@ public:
     double CurrentTime() const;
     double PendingShift() const { return m_pendingShift; }
     int CaptionHeight() const { return m_captionHeight; }
-    // Samples refused because SampleCapacity were waiting.
-    int64_t LostSamples() const { return m_lost.load(std::memory_order_relaxed); }
     // The timer interval for the current period: milliseconds, a half rounded to even.
     int IntervalMs() const;
 
@@ -112,8 +107,8 @@ private:
     // periods of 0.01 s make exactly 20 s. User-interface thread.
     double m_timeBase = 0;
     int64_t m_countBase = 0;
-    std::atomic<int64_t> m_lost{0};
-    TSampleQueue<TChartSample, SampleCapacity> m_queue;
+    // Grows while samples wait: a late refresh takes them all.
+    TSampleQueue<TChartSample> m_queue;
 
     double m_scaleTMin = 0;
     double m_scaleTMax = 20;

@@ -16,5 +16,12 @@ constexpr int MaxDecimals = 20;
 // Font sizes in points (a 1000-point glyph is already taller than the largest instrument).
 constexpr int MaxFontSize = 1000;
 
+// Tick intervals of a chart axis: a hundred already puts a grid line every 19 pixels across a
+// full-HD screen.
+constexpr int MaxTickIntervals = 100;
+// Scale ends of a chart axis; beyond this a value is held to it (pixels, tick labels and the
+// smallest span all stay finite).
+constexpr double MaxScaleMagnitude = 1e15;
+
 // v brought into lo..hi.
 constexpr int ClampTo(int v, int lo, int hi) { return std::clamp(v, lo, hi); }

@@ -112,8 +112,6 @@ TEST_F(ChartsInAppTest, FramesReachBothChartsAndWerteLoeschenStartsAgain)
     EXPECT_EQ(phase, 2);
     EXPECT_FALSE(Terminal()->Connected);
     EXPECT_FALSE(time->Timer->Enabled());
-    EXPECT_EQ(time->LostSamples(), 0);
-    EXPECT_EQ(multi->LostSamples(), 0);
 }
 
 TEST_F(ChartsInAppTest, ADisconnectPausesTheElapsedTime)

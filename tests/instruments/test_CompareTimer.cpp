@@ -142,38 +142,43 @@ TEST(CompareTimer, ACallbackThatHangsDoesNotHoldUpTheCaller)
     timer.Stop();
 }
 
-TEST(SampleQueue, HoldsAtMostItsCapacityAndHandsOverInOrder)
+TEST(SampleQueue, KeepsEverySampleHoweverManyWaitAndHandsThemOverInOrder)
 {
-    TSampleQueue<int, 100> q;
+    TSampleQueue<int, 4> q; // small blocks: the edges between them are crossed often
     EXPECT_TRUE(q.Empty());
-    int lost = 0;
-    for (int i = 0; i < 150; ++i)
-        lost += !q.Push(i);
-    EXPECT_EQ(lost, 50); // the first 100 stay, the rest is refused
-    std::vector<int> got;
-    EXPECT_EQ(q.Drain([&](int v) { got.push_back(v); }), 100u);
-    ASSERT_EQ(got.size(), 100u);
-    EXPECT_EQ(got.front(), 0);
-    EXPECT_EQ(got.back(), 99);
-    EXPECT_TRUE(q.Empty());
-    EXPECT_TRUE(q.Push(7)); // room again after the hand-over
+    int next = 0;
+    int expected = 0;
+    bool inOrder = true;
+    for (int batch : {1, 3, 4, 5, 8, 150}) {
+        for (int i = 0; i < batch; ++i)
+            q.Push(next++);
+        EXPECT_FALSE(q.Empty());
+        EXPECT_EQ(q.Drain([&](int v) { inOrder = inOrder && v == expected++; }),
+                  std::size_t(batch));
+        EXPECT_TRUE(q.Empty());
+        EXPECT_EQ(q.Drain([](int) {}), 0u);
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, next);
 }
 
-TEST(SampleQueue, AWriterThreadAndAReaderLoseNothingWhileThereIsRoom)
+TEST(SampleQueue, AWriterThreadAndAReaderLoseNothing)
 {
-    TSampleQueue<int64_t, 100> q;
+    TSampleQueue<int64_t, 64> q;
     constexpr int64_t N = 200'000;
-    std::atomic<int64_t> refused{0};
+    std::atomic<bool> done{false};
     std::thread writer([&] {
         for (int64_t i = 0; i < N; ++i)
-            while (!q.Push(i))
-                refused.fetch_add(1); // full: the writer tries again, the test wants every one
+            q.Push(i); // never refused, never waits
+        done.store(true);
     });
     int64_t expected = 0;
     bool inOrder = true;
-    while (expected < N)
+    // The reader drains now and then, as late as it likes.
+    while (!done.load() || !q.Empty())
         q.Drain([&](int64_t v) { inOrder = inOrder && v == expected++; });
     writer.join();
+    q.Drain([&](int64_t v) { inOrder = inOrder && v == expected++; });
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, N);
 }

@@ -6,6 +6,7 @@
 #include "uQVMultiTimeChart.h"
 
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -124,7 +125,7 @@ TEST_F(MultiTimeChartTest, EachSampleCarriesTheValueOfEveryInput)
 }
 
 // Input 1 silent, inputs 2 to 4 busy: the chart still takes its samples at every refresh, so
-// that none is stranded in the hundred-sample queue and lost.
+// that none is stranded: every sample the timing thread took reaches the chart.
 TEST_F(MultiTimeChartTest, SamplesAreTakenAtEveryRefreshWhateverInputOneDoes)
 {
     SetSources({"#1", "#2", "#3", "#4"});
@@ -140,7 +141,10 @@ TEST_F(MultiTimeChartTest, SamplesAreTakenAtEveryRefreshWhateverInputOneDoes)
         return d.Count() >= 300;
     }));
     Chart->StreamStop();
-    EXPECT_EQ(Chart->LostSamples(), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        Chart->UpdateDisplay();
+        return std::llround(Chart->CurrentTime() / 0.01) == d.Count();
+    }));
     EXPECT_GT(d.Value(1, d.Count() - 1), 0); // input 2's values arrived
     EXPECT_EQ(d.Value(0, d.Count() - 1), 0); // input 1 never sent
 }

@@ -198,7 +198,6 @@ TEST_F(TimeChartTest, AnHourAtTheShortestPeriodLosesNoSampleAndPagesTheAxis)
     }
     const TChartData &d = Chart->Chart->Data();
     EXPECT_EQ(d.Count(), 360'000);
-    EXPECT_EQ(Chart->LostSamples(), 0);
     for (int64_t i = 0; i < d.Count(); i += 997)
         ASSERT_DOUBLE_EQ(d.Time(i), double(i + 1) * 0.01);
     EXPECT_EQ(Chart->CurrentTime(), 3600);
@@ -219,15 +218,22 @@ TEST_F(TimeChartTest, TheAxisMovesAPageAtTheFirstRefreshPastItsEnd)
     EXPECT_EQ(Axis(), (TRange{40, 60}));
 }
 
-TEST_F(TimeChartTest, SamplesBeyondAHundredBetweenTwoRefreshesAreLost)
+// A refresh that comes late (a busy user-interface thread, the shortest period) still takes
+// every sample that waited, in order: block edges of the hand-over included.
+TEST_F(TimeChartTest, EverySampleWaitingForALateRefreshIsKept)
 {
-    Sample(150);
-    Chart->UpdateDisplay();
     const TChartData &d = Chart->Chart->Data();
-    ASSERT_EQ(d.Count(), 100);
-    EXPECT_DOUBLE_EQ(d.Time(99), 20.0);
-    EXPECT_EQ(Chart->LostSamples(), 50);
-    EXPECT_NEAR(Chart->CurrentTime(), 30, 1e-9); // the chart time counts every sample
+    int64_t total = 0;
+    for (int n : {150, 106, 256, 1, 5000}) {
+        Sample(n);
+        total += n;
+        Chart->UpdateDisplay();
+        ASSERT_EQ(d.Count(), total) << "after " << n;
+    }
+    for (int64_t i = 0; i < d.Count(); ++i)
+        ASSERT_NEAR(d.Time(i), double(i + 1) * 0.2, 1e-9) << i;
+    EXPECT_NEAR(Chart->CurrentTime(), double(total) * 0.2, 1e-9);
+    EXPECT_EQ(Axis(), (TRange{100, 120})); // still one page per refresh
 }
 
 TEST_F(TimeChartTest, WhileZoomedTheAxisWaitsAndCatchesUpAfterwards)
