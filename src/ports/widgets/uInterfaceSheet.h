@@ -56,31 +56,33 @@ public:
     // Key filter of the range edits: true when the key is swallowed.
     bool EditKeyPress(QLineEdit *edit, QKeyEvent *event);
 
-    QScrollArea *ListScroll;
-    QWidget *ListPanel;
-    QStackedWidget *Notebook1;
-    QWidget *PageComPort;
-    QFrame *PanelCOM;
-    QComboBox *ComboBoxPort;
-    QComboBox *ComboBoxBaudrate;
-    QComboBox *ComboBoxDatenbit;
-    QComboBox *ComboBoxParity;
-    QComboBox *ComboBoxStoppbit;
-    QCheckBox *CheckBoxComFilter;
-    QLineEdit *EditComA;
-    QLineEdit *EditComB;
-    QFrame *PanelDevices;
-    QPlainTextEdit *Memo1;
-    QPushButton *ButtonRefresh;
-    QWidget *PageUDPPort;
-    QFrame *UDPPanel;
-    QComboBox *ComboBoxUDPLocalIP;
-    QLineEdit *EditUDPLocalPort;
-    QComboBox *ComboBoxUDPClientIP;
-    QLineEdit *EditUDPClientPort;
-    QCheckBox *CheckBoxUDPFilter;
-    QLineEdit *EditUDPA;
-    QLineEdit *EditUDPB;
+    // Null until the constructor makes them: the event filter, installed on the first ones
+    // made, compares with all of them.
+    QScrollArea *ListScroll = nullptr;
+    QWidget *ListPanel = nullptr;
+    QStackedWidget *Notebook1 = nullptr;
+    QWidget *PageComPort = nullptr;
+    QFrame *PanelCOM = nullptr;
+    QComboBox *ComboBoxPort = nullptr;
+    QComboBox *ComboBoxBaudrate = nullptr;
+    QComboBox *ComboBoxDatenbit = nullptr;
+    QComboBox *ComboBoxParity = nullptr;
+    QComboBox *ComboBoxStoppbit = nullptr;
+    QCheckBox *CheckBoxComFilter = nullptr;
+    QLineEdit *EditComA = nullptr;
+    QLineEdit *EditComB = nullptr;
+    QFrame *PanelDevices = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *ButtonRefresh = nullptr;
+    QWidget *PageUDPPort = nullptr;
+    QFrame *UDPPanel = nullptr;
+    QComboBox *ComboBoxUDPLocalIP = nullptr;
+    QLineEdit *EditUDPLocalPort = nullptr;
+    QComboBox *ComboBoxUDPClientIP = nullptr;
+    QLineEdit *EditUDPClientPort = nullptr;
+    QCheckBox *CheckBoxUDPFilter = nullptr;
+    QLineEdit *EditUDPA = nullptr;
+    QLineEdit *EditUDPB = nullptr;
 
 public slots:
     // Mode tab "Schnittstelle" chosen.
