@@ -12,8 +12,7 @@
 #include "uProjectWriter.h"
 #include "uPropertyEditor.h"
 #include "uQVControls.h"
-#include "uQVNumericDisp.h"
-#include "uQVNumericOut.h"
+#include "uQVKinds.h"
 #include "uSettings.h"
 #include "uChannelTable.h"
 #include "uEditPanel.h"
@@ -101,10 +100,7 @@ void Init(TMainForm &form)
 
     // Instrument listings and sections, in the fixed kind order.
     SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });
-    TQVNumericDisp::EEInit();
-    TQVNumericOut::EEInit();
-    TQVNumericDisp::FLInit(*form.Loader);
-    TQVNumericOut::FLInit(*form.Loader);
+    InitInstrumentKinds(*form.Loader);
 
     // The terminal and the file commands.
     form.TerminalObj = std::make_unique<TTerminal>();

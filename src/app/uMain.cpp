@@ -10,8 +10,7 @@
 #include "uPorts.h"
 #include "uPropertyEditor.h"
 #include "uQVControls.h"
-#include "uQVNumericDisp.h"
-#include "uQVNumericOut.h"
+#include "uQVKinds.h"
 #include "uRibbonButton.h"
 #include "uSettings.h"
 #include "uChannelTable.h"
@@ -334,12 +333,72 @@ void TMainForm::CheckBoxCompileStateChange()
 
 void TMainForm::ButtonAddDigitalClick()
 {
-    TQVNumericDisp::CreateNew();
+    CreateInstrument(TKindId::NumericDisp);
 }
 
 void TMainForm::MenuItem1Click()
 {
-    TQVNumericOut::CreateNew();
+    CreateInstrument(TKindId::NumericOut);
+}
+
+void TMainForm::ButtonAddGraphClick()
+{
+    CreateInstrument(TKindId::AnalogDisp);
+}
+
+void TMainForm::ButtonAddBargraphClick()
+{
+    CreateInstrument(TKindId::Bargraph);
+}
+
+void TMainForm::ButtonAddTimeChartClick()
+{
+    CreateInstrument(TKindId::TimeChart);
+}
+
+void TMainForm::ButtonAddMultiTimeChartClick()
+{
+    CreateInstrument(TKindId::MultiTimeChart);
+}
+
+void TMainForm::ButtonAddRemoteLabelClick()
+{
+    CreateInstrument(TKindId::RemoteLabel);
+}
+
+void TMainForm::ButtonAddStringSendClick()
+{
+    CreateInstrument(TKindId::StringSend);
+}
+
+void TMainForm::ButtonAddButtonClick()
+{
+    CreateInstrument(TKindId::Button);
+}
+
+void TMainForm::ButtonAddSwitchClick()
+{
+    CreateInstrument(TKindId::Switch);
+}
+
+void TMainForm::ButtonAddLedClick()
+{
+    CreateInstrument(TKindId::Led);
+}
+
+void TMainForm::ButtonAddPictureClick()
+{
+    CreateInstrument(TKindId::Picture);
+}
+
+void TMainForm::ButtonAddInOutClick()
+{
+    CreateInstrument(TKindId::InOut);
+}
+
+void TMainForm::ButtonAddFileRecClick()
+{
+    CreateInstrument(TKindId::FileRec);
 }
 
 void TMainForm::OpenInstrumentMenu(TRibbonButton *button, QMenu *menu)

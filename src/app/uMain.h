@@ -57,8 +57,8 @@ public:
     TManualCommands *ManualCommands;
     QCheckBox *CheckBoxCompileState;
     TRibbonButton *ButtonDelete;
-    TRibbonButton *RibbonButton1, *RibbonButton2, *RibbonButton3, *RibbonButton4,
-        *RibbonButton5, *RibbonButton6;
+    TRibbonButton *RibbonButton1, *RibbonButton2, *RibbonButton3, *RibbonButton4, *RibbonButton5,
+        *RibbonButton6;
     QMenu *Popup_AnalogDigital, *Popup_Diagramme, *Popup_Textinstrum, *Popup_Schaltinstrum,
         *Popup_Optische, *Popup_Erweitert;
     TRibbonButton *ButtonKanalliste, *ButtonHintergrund;
@@ -93,15 +93,28 @@ public:
     void OpenClick();
     void SaveClick();
     void SaveAsClick();
-    void ConnectClick();    // returns after disconnect: the terminal's connected loop
+    void ConnectClick(); // returns after disconnect: the terminal's connected loop
     void DisconnectClick();
     void ButtonValResetClick();
     void ButtonHintergrundClick();
     void ButtonKanallisteClick();
     void ButtonDeleteClick();
     void CheckBoxCompileStateChange();
+    // The instrument menu items, one per kind.
     void ButtonAddDigitalClick();
     void MenuItem1Click();
+    void ButtonAddGraphClick();
+    void ButtonAddBargraphClick();
+    void ButtonAddTimeChartClick();
+    void ButtonAddMultiTimeChartClick();
+    void ButtonAddRemoteLabelClick();
+    void ButtonAddStringSendClick();
+    void ButtonAddButtonClick();
+    void ButtonAddSwitchClick();
+    void ButtonAddLedClick();
+    void ButtonAddPictureClick();
+    void ButtonAddInOutClick();
+    void ButtonAddFileRecClick();
     void ShowAbout();
     // Opens the instrument menu of a ribbon button just below it.
     void OpenInstrumentMenu(TRibbonButton *button, QMenu *menu);

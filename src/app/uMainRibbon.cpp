@@ -4,6 +4,7 @@
 #include "uInterfaceSheet.h"
 #include "uMain.h"
 #include "uManualCommands.h"
+#include "uQVKinds.h"
 #include "uRibbonButton.h"
 #include "uTermSheet.h"
 
@@ -65,6 +66,42 @@ TRibbonButton *AddTallButton(QWidget *group, QHBoxLayout *row, const QString &ca
     return b;
 }
 
+// The main window's handler of each instrument menu item.
+void (TMainForm::*MenuHandler(TKindId id))()
+{
+    switch (id) {
+    case TKindId::AnalogDisp:
+        return &TMainForm::ButtonAddGraphClick;
+    case TKindId::NumericDisp:
+        return &TMainForm::ButtonAddDigitalClick;
+    case TKindId::TimeChart:
+        return &TMainForm::ButtonAddTimeChartClick;
+    case TKindId::MultiTimeChart:
+        return &TMainForm::ButtonAddMultiTimeChartClick;
+    case TKindId::RemoteLabel:
+        return &TMainForm::ButtonAddRemoteLabelClick;
+    case TKindId::StringSend:
+        return &TMainForm::ButtonAddStringSendClick;
+    case TKindId::Button:
+        return &TMainForm::ButtonAddButtonClick;
+    case TKindId::Led:
+        return &TMainForm::ButtonAddLedClick;
+    case TKindId::FileRec:
+        return &TMainForm::ButtonAddFileRecClick;
+    case TKindId::Picture:
+        return &TMainForm::ButtonAddPictureClick;
+    case TKindId::Switch:
+        return &TMainForm::ButtonAddSwitchClick;
+    case TKindId::InOut:
+        return &TMainForm::ButtonAddInOutClick;
+    case TKindId::Bargraph:
+        return &TMainForm::ButtonAddBargraphClick;
+    case TKindId::NumericOut:
+        return &TMainForm::MenuItem1Click;
+    }
+    return &TMainForm::ButtonAddDigitalClick;
+}
+
 QWidget *NewPage(QStackedWidget *notebook)
 {
     auto *page = new QWidget(notebook);
@@ -105,8 +142,7 @@ void TMainForm::BuildRibbon()
     BuildEditPage();
     BuildViewPage(PageConsole, ConsoleActionHost, ButtonConnect2, ButtonDisconnect2,
                   ConsoleHelpText());
-    BuildViewPage(PageTerm, TermActionHost, ButtonConnect3, ButtonDisconnect3,
-                  TerminalHelpText());
+    BuildViewPage(PageTerm, TermActionHost, ButtonConnect3, ButtonDisconnect3, TerminalHelpText());
     BuildInterfacePage();
 }
 
@@ -157,12 +193,7 @@ void TMainForm::BuildEditPage()
     RibbonButton5 = AddTallButton(g, row, QStringLiteral("Optische Instr."));
     RibbonButton6 = AddTallButton(g, row, QStringLiteral("Erweiterte Instr."));
 
-    // Only the kinds that exist get an item.
     Popup_AnalogDigital = new QMenu(this);
-    Popup_AnalogDigital->addAction(QStringLiteral("Numerische Anzeige"), this,
-                                   &TMainForm::ButtonAddDigitalClick);
-    Popup_AnalogDigital->addAction(QStringLiteral("Numerische Ausgabe"), this,
-                                   &TMainForm::MenuItem1Click);
     Popup_Diagramme = new QMenu(this);
     Popup_Textinstrum = new QMenu(this);
     Popup_Schaltinstrum = new QMenu(this);
@@ -172,9 +203,12 @@ void TMainForm::BuildEditPage()
         {RibbonButton1, Popup_AnalogDigital}, {RibbonButton2, Popup_Diagramme},
         {RibbonButton3, Popup_Textinstrum},   {RibbonButton4, Popup_Schaltinstrum},
         {RibbonButton5, Popup_Optische},      {RibbonButton6, Popup_Erweitert}};
-    for (const auto &[button, menu] : menus) {
-        QMenu *m = menu;
-        TRibbonButton *b = button;
+    for (int i = 0; i < 6; ++i) {
+        QMenu *m = menus[i].second;
+        TRibbonButton *b = menus[i].first;
+        // Only the kinds that are built get an item.
+        for (const TInstrumentKind *kind : KindsOfMenu(TKindMenu(i)))
+            m->addAction(QString::fromUtf8(kind->MenuCaption), this, MenuHandler(kind->Id));
         connect(b, &TRibbonButton::Clicked, this, [this, b, m] { OpenInstrumentMenu(b, m); });
         // A group whose instrument kinds are not built yet offers nothing to click.
         b->setEnabled(!m->isEmpty());
@@ -211,6 +245,7 @@ void TMainForm::BuildInterfacePage()
     BitBtnCom = AddButton(g, row, QString::fromUtf8(CaptionSerielle), TAppPicture::Add);
     BitBtnUDP = AddButton(g, row, QString::fromUtf8(CaptionUDPVerbindung), TAppPicture::Add, 130);
     g = AddGroup(PageInterface, QString::fromUtf8(GroupHilfsmittel), row);
-    ButtonTest = AddButton(g, row, QString::fromUtf8(CaptionVerbindungstest), TAppPicture::Tool, 130);
+    ButtonTest =
+        AddButton(g, row, QString::fromUtf8(CaptionVerbindungstest), TAppPicture::Tool, 130);
     AddHelp(PageInterface, QString::fromUtf8(InterfaceHelpText));
 }

@@ -1,7 +1,8 @@
 #include "uQVControls.h"
 
-#include "uQVColor.h"
 #include "uDependencies.h"
+#include "uFileLoader.h"
+#include "uQVColor.h"
 #include "uQVConvert.h"
 #include "uSendAnim.h"
 #include "uSheetList.h"
@@ -20,6 +21,11 @@ std::unique_lock<std::mutex> LockDecode()
     return Terminal() ? std::unique_lock(Terminal()->DecodeLock) : std::unique_lock<std::mutex>();
 }
 } // namespace
+
+QWidget *CurrentSheetWidget()
+{
+    return CurrentSheet();
+}
 
 TQVElement::TQVElement(QWidget *owner) : QWidget(owner)
 {
@@ -84,25 +90,59 @@ void TQVElement::SetValueLocked(double v)
     SetValue(v);
 }
 
+uint32_t TQVElement::CompileStateColor(std::initializer_list<const TFormulaBase *> formulas)
+{
+    bool allEmpty = true, allUsable = true;
+    for (const TFormulaBase *f : formulas) {
+        allEmpty = allEmpty && f->SourceEmpty && !f->CompiledOk;
+        allUsable = allUsable && (f->CompiledOk || f->SourceEmpty);
+    }
+    if (allEmpty)
+        return SourceEmptyColor;
+    return allUsable ? CompiledOkColor : CompileErrorColor;
+}
+
 void TQVElement::ShowCompileState()
 {
-    if (IsSubElement)
-        return;
-    if (CompiledOk)
-        m_penColor = CompiledOkColor;
-    else if (SourceEmpty)
-        m_penColor = SourceEmptyColor;
-    else
-        m_penColor = CompileErrorColor;
-    update();
+    if (!IsSubElement)
+        SetFramePenColor(CompileStateColor({this}));
 }
 
 void TQVElement::HideCompileState()
 {
-    if (IsSubElement)
+    if (!IsSubElement)
+        SetFramePenColor(m_frameColor);
+}
+
+void TQVElement::SetFramePenColor(uint32_t c)
+{
+    if (m_penColor == c)
         return;
-    m_penColor = m_frameColor;
+    m_penColor = c;
     update();
+}
+
+TQVElement *TQVElement::DuplicateInto(TQVElement *copy)
+{
+    if (!copy)
+        return nullptr;
+    if (QVFileLoadSet && FileLoad())
+        FileLoad()->ValueCopy(*QVFileLoadSet, TFLItem::Of<TQVElement>(copy),
+                              TFLItem::Of<TQVElement>(this));
+    copy->SetLeft(0);
+    copy->SetTop(0);
+    copy->SyncEditComp();
+    return copy;
+}
+
+void TQVElement::ResizeSelf(int w, int h)
+{
+    if (w > MaxGeometry || h > MaxGeometry)
+        return;
+    resize(std::max(0, w), std::max(0, h));
+    // A hidden widget gets its resize event only when shown; lay out now.
+    Relayout();
+    GeometrySet();
 }
 
 void TQVElement::SetBckGndColor(uint32_t c)

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,9 @@ class TEEListing;
 class TFLSet;
 class TSheet;
 class TQVElement;
+
+// The current sheet as the parent of new instruments (null without one).
+QWidget *CurrentSheetWidget();
 
 constexpr int MaxDenomLength = 32;
 constexpr int MaxSourceLength = 255;
@@ -65,6 +69,8 @@ public:
     // A new instrument of the same class with the same settings, on the current sheet.
     virtual TQVElement *Duplicate() { return nullptr; }
     virtual TEEListing *GetListing() const { return nullptr; }
+    // Colours the frame by compile state (by this element's formula; a class whose state comes
+    // from several formulas overrides it with CompileStateColor of those).
     virtual void ShowCompileState();
     virtual void HideCompileState();
     virtual uint32_t GetBckGndColor() const { return m_bckGndColor; }
@@ -102,7 +108,22 @@ public:
 
     static void SetEditCompFactory(TEditCompFactory factory);
 
+    // The compile-state colour of a group of formulas: silver when all are empty, light green
+    // when each is compiled or empty, light red otherwise. For one formula this is the
+    // instrument's own rule.
+    static uint32_t CompileStateColor(std::initializer_list<const TFormulaBase *> formulas);
+
 protected:
+    // A new instrument of class T on the current sheet, shown; null without a sheet.
+    template <class T> static T *CreateOnCurrentSheet();
+    // The shared part of Duplicate: copies every value of this instrument's section into copy
+    // (made by the class's CreateNew), moves it to 0, 0 and aligns its edit handle.
+    TQVElement *DuplicateInto(TQVElement *copy);
+    // A resize the instrument makes itself (orientation swap, keeping a gauge's size): lays out
+    // again and redraws the edit-mode selection marks. Sizes above the maximum are ignored.
+    void ResizeSelf(int w, int h);
+    // Frame line colour without changing FrameColor (compile states).
+    void SetFramePenColor(uint32_t c);
     void CreateEditComp();
     // SetValue from the user-interface thread, under the decode lock.
     void SetValueLocked(double v);
@@ -126,6 +147,16 @@ private:
     bool m_syncSuspended = false;
     TSheet *m_sheet = nullptr;
 };
+
+template <class T> T *TQVElement::CreateOnCurrentSheet()
+{
+    QWidget *sheet = CurrentSheetWidget();
+    if (!sheet)
+        return nullptr;
+    auto *e = new T(sheet);
+    e->show();
+    return e;
+}
 
 // Whether compile states may be shown: the main window answers with its "Kompilierstatus"
 // check box and edit mode. Without a gate, compile states are never shown.

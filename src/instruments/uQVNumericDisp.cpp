@@ -159,12 +159,7 @@ TQVNumericDisp::TQVNumericDisp(QWidget *owner) : TQVElement(owner)
 
 TQVNumericDisp *TQVNumericDisp::CreateNew()
 {
-    TSheet *sheet = CurrentSheet();
-    if (!sheet)
-        return nullptr;
-    auto *e = new TQVNumericDisp(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TQVNumericDisp>();
 }
 
 void TQVNumericDisp::UpdateDisplay()
@@ -297,14 +292,7 @@ void TQVNumericDisp::EEInit()
 
 TQVElement *TQVNumericDisp::Duplicate()
 {
-    auto *copy = CreateNew();
-    if (!copy || !s_section || !FileLoad())
-        return copy;
-    FileLoad()->ValueCopy(*s_section, TFLItem::Of<TQVElement>(copy), TFLItem::Of<TQVElement>(this));
-    copy->SetLeft(0);
-    copy->SetTop(0);
-    copy->SyncEditComp();
-    return copy;
+    return DuplicateInto(CreateNew());
 }
 
 void TQVNumericDisp::FLInit(TFileLoad &loader)

@@ -69,12 +69,7 @@ TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVElement(owner)
 
 TQVNumericOut *TQVNumericOut::CreateNew()
 {
-    TSheet *sheet = CurrentSheet();
-    if (!sheet)
-        return nullptr;
-    auto *e = new TQVNumericOut(sheet);
-    e->show();
-    return e;
+    return CreateOnCurrentSheet<TQVNumericOut>();
 }
 
 void TQVNumericOut::ResetValue()
@@ -242,14 +237,7 @@ void TQVNumericOut::EEInit()
 
 TQVElement *TQVNumericOut::Duplicate()
 {
-    auto *copy = CreateNew();
-    if (!copy || !s_section || !FileLoad())
-        return copy;
-    FileLoad()->ValueCopy(*s_section, TFLItem::Of<TQVElement>(copy), TFLItem::Of<TQVElement>(this));
-    copy->SetLeft(0);
-    copy->SetTop(0);
-    copy->SyncEditComp();
-    return copy;
+    return DuplicateInto(CreateNew());
 }
 
 void TQVNumericOut::FLInit(TFileLoad &loader)

@@ -15,12 +15,22 @@ void AddGeometryRows()
                      EEBind<E>(&E::Width, &E::SetWidth), EEBind<E>(&E::Height, &E::SetHeight));
 }
 
-void AddFrameRows()
+void AddBckGndColorRow()
 {
     TEEEFarbe::Add(QStringLiteral("Hintergrundfarbe"),
                    EEBind<E>(&E::GetBckGndColor, &E::SetBckGndColor));
+}
+
+void AddFrameLineRows()
+{
     TEEEFarbe::Add(QStringLiteral("Rahmenfarbe"), EEBind<E>(&E::FrameColor, &E::SetFrameColor));
     TEEEIntFeld::Add(QStringLiteral("Rahmenbreite"), EEBind<E>(&E::FrameWidth, &E::SetFrameWidth));
+}
+
+void AddFrameRows()
+{
+    AddBckGndColorRow();
+    AddFrameLineRows();
 }
 
 void BindGeometryKeys(TFLBinder<TQVElement> &b)
@@ -29,9 +39,19 @@ void BindGeometryKeys(TFLBinder<TQVElement> &b)
     b.IntXY(QStringLiteral("size"), &E::Width, &E::SetWidth, &E::Height, &E::SetHeight);
 }
 
-void BindFrameKeys(TFLBinder<TQVElement> &b)
+void BindBckGndColorKey(TFLBinder<TQVElement> &b)
 {
     b.Color(QStringLiteral("bckGndColor"), &E::GetBckGndColor, &E::SetBckGndColor);
+}
+
+void BindFrameLineKeys(TFLBinder<TQVElement> &b)
+{
     b.Color(QStringLiteral("frameColor"), &E::FrameColor, &E::SetFrameColor);
     b.Integer(QStringLiteral("framewidth"), &E::FrameWidth, &E::SetFrameWidth);
+}
+
+void BindFrameKeys(TFLBinder<TQVElement> &b)
+{
+    BindBckGndColorKey(b);
+    BindFrameLineKeys(b);
 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "uChannelTable.h"
 #include "uConsoleSheet.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
@@ -7,10 +8,10 @@
 #include "uManualCommands.h"
 #include "uPorts.h"
 #include "uQVConvert.h"
+#include "uQVKinds.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
 #include "uRibbonButton.h"
-#include "uChannelTable.h"
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uSheetList.h"
@@ -27,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +49,8 @@ protected:
         SetDecimalSeparator(u',');
         form = std::make_unique<TMainForm>();
         Init(*form);
-        form->Files->Dialogs.Open = [this](const QString &, const QString &, const QString &filter) {
+        form->Files->Dialogs.Open = [this](const QString &, const QString &,
+                                           const QString &filter) {
             openFilter = filter;
             return openAnswer;
         };
@@ -125,23 +128,40 @@ TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
 
 TEST_F(MainWindowTest, InstrumentMenuItemsAddOneInstrumentEach)
 {
-    // Every enabled group button opens a menu with at least one instrument.
-    EXPECT_TRUE(form->RibbonButton1->isEnabled());
-    EXPECT_EQ(form->RibbonButton2->isEnabled(), !form->Popup_Diagramme->isEmpty());
-    const QList<QAction *> items = form->Popup_AnalogDigital->actions();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->text(), "Numerische Anzeige");
-    EXPECT_EQ(items[1]->text(), "Numerische Ausgabe");
-    items[0]->trigger();
-    items[1]->trigger();
-    const auto &elements = CurrentSheet()->Elements();
-    int disp = 0, out = 0;
-    for (TQVElement *e : elements) {
-        disp += qobject_cast<TQVNumericDisp *>(e) != nullptr;
-        out += qobject_cast<TQVNumericOut *>(e) != nullptr;
+    // Each menu lists its built kinds in menu order; a group without one is disabled.
+    const std::pair<TRibbonButton *, QMenu *> menus[] = {
+        {form->RibbonButton1, form->Popup_AnalogDigital},
+        {form->RibbonButton2, form->Popup_Diagramme},
+        {form->RibbonButton3, form->Popup_Textinstrum},
+        {form->RibbonButton4, form->Popup_Schaltinstrum},
+        {form->RibbonButton5, form->Popup_Optische},
+        {form->RibbonButton6, form->Popup_Erweitert}};
+    int built = 0;
+    for (int m = 0; m < 6; ++m) {
+        const auto kinds = KindsOfMenu(TKindMenu(m));
+        const QList<QAction *> items = menus[m].second->actions();
+        ASSERT_EQ(items.size(), qsizetype(kinds.size())) << "menu " << m;
+        EXPECT_EQ(menus[m].first->isEnabled(), !kinds.empty());
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            SCOPED_TRACE(kinds[i]->TypeTag);
+            EXPECT_EQ(items[qsizetype(i)]->text(), QString::fromUtf8(kinds[i]->MenuCaption));
+            const auto before = CurrentSheet()->Elements();
+            items[qsizetype(i)]->trigger();
+            const auto &after = CurrentSheet()->Elements();
+            std::vector<TQVElement *> added;
+            for (TQVElement *e : after)
+                if (std::find(before.begin(), before.end(), e) == before.end() && !e->IsSubElement)
+                    added.push_back(e);
+            ASSERT_EQ(added.size(), 1u);
+            EXPECT_EQ(added[0]->TypeTag, QString::fromLatin1(kinds[i]->TypeTag));
+            EXPECT_EQ(added[0]->pos(), QPoint(0, 0));
+            ++built;
+        }
     }
-    EXPECT_EQ(disp, 1);
-    EXPECT_EQ(out, 1);
+    // The two numeric kinds at least, first in the "Analog/Digital" menu.
+    EXPECT_GE(built, 2);
+    EXPECT_EQ(form->Popup_AnalogDigital->actions().value(0)->text(), "Numerische Anzeige");
+    EXPECT_EQ(form->Popup_AnalogDigital->actions().value(1)->text(), "Numerische Ausgabe");
 }
 
 TEST_F(MainWindowTest, ModeChangesShowTheirFormsAndCompile)

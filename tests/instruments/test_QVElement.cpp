@@ -14,6 +14,7 @@ namespace {
 class TProbe : public TQVElement
 {
 public:
+    using TQVElement::ResizeSelf;
     using TQVElement::SendCommand;
     using TQVElement::SendNumber;
     using TQVElement::TQVElement;
@@ -215,6 +216,46 @@ TEST_F(ElementTest, CompileStateColours)
         e.HideCompileState();
         EXPECT_EQ(e.FramePenColor(), 0x00123456u);
     }
+}
+
+TEST_F(ElementTest, CompileStateOfSeveralFormulas)
+{
+    // An instrument with an input and an output formula: each formula is ok, empty or wrong.
+    enum F { Ok, Empty, Wrong };
+    struct Case
+    {
+        F in, out;
+        uint32_t colour;
+    };
+    const Case cases[] = {{Empty, Empty, SourceEmptyColor},  {Ok, Empty, CompiledOkColor},
+                          {Empty, Ok, CompiledOkColor},      {Ok, Ok, CompiledOkColor},
+                          {Wrong, Empty, CompileErrorColor}, {Ok, Wrong, CompileErrorColor},
+                          {Wrong, Wrong, CompileErrorColor}};
+    auto set = [](TFormulaBase &f, F state) {
+        f.CompiledOk = state == Ok;
+        f.SourceEmpty = state == Empty;
+    };
+    for (const Case &c : cases) {
+        TFormulaBase in, out;
+        set(in, c.in);
+        set(out, c.out);
+        EXPECT_EQ(TQVElement::CompileStateColor({&in, &out}), c.colour) << c.in << "," << c.out;
+    }
+}
+
+TEST_F(ElementTest, ResizeSelfLaysOutAndRedrawsMarks)
+{
+    int syncs = 0, marks = 0;
+    TProbe e(Env.Sheet);
+    e.EditComp = std::make_unique<TCountingEditComp>(&syncs, &marks);
+    const int layouts = e.Layouts;
+    e.ResizeSelf(40, 200);
+    EXPECT_EQ(e.size(), QSize(40, 200));
+    EXPECT_GT(e.Layouts, layouts);
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(marks, 1);
+    e.ResizeSelf(9001, 10); // above the maximum: ignored
+    EXPECT_EQ(e.size(), QSize(40, 200));
 }
 
 TEST_F(ElementTest, ShowAllCompileStatesFollowsGateAndConnection)

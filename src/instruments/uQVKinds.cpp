@@ -1,0 +1,90 @@
+#include "uQVKinds.h"
+
+#include "uQVNumericDisp.h"
+#include "uQVNumericOut.h"
+
+#include <algorithm>
+
+namespace {
+template <class T> TQVElement *Create()
+{
+    return T::CreateNew();
+}
+
+template <class T>
+TInstrumentKind Row(TKindId id, const char *tag, TKindMenu menu, int order, const char *caption)
+{
+    return {id, tag, menu, order, caption, &Create<T>, &T::EEInit, &T::FLInit};
+}
+
+TInstrumentKind Unbuilt(TKindId id, const char *tag, TKindMenu menu, int order, const char *caption)
+{
+    return {id, tag, menu, order, caption, nullptr, nullptr, nullptr};
+}
+
+using M = TKindMenu;
+using K = TKindId;
+
+std::vector<TInstrumentKind> MakeTable()
+{
+    return {
+        Unbuilt(K::AnalogDisp, "TQVAnalogDisp", M::AnalogDigital, 2, "Analogeanzeige/-schieber"),
+        Row<TQVNumericDisp>(K::NumericDisp, "TQVNumericDisp", M::AnalogDigital, 0,
+                            "Numerische Anzeige"),
+        Unbuilt(K::TimeChart, "TQVTimeChart", M::Diagramme, 0, "Zeitdiagramm"),
+        Unbuilt(K::MultiTimeChart, "TQVMultiTimeChart", M::Diagramme, 1, "Mehrfachzeitdiagramm"),
+        Unbuilt(K::RemoteLabel, "TQVRemoteLabel", M::Textinstrum, 0, "Fernanzeige"),
+        Unbuilt(K::StringSend, "TQVStringSend", M::Textinstrum, 1, "Zeichenausgabe"),
+        Unbuilt(K::Button, "TQVButton", M::Schaltinstrum, 0, "Taster"),
+        Unbuilt(K::Led, "TQVled", M::Optische, 0, "LED-Anzeige"),
+        Unbuilt(K::FileRec, "TQVFileRec", M::Erweitert, 1, "Dateirekorder"),
+        Unbuilt(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
+        Unbuilt(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
+        Unbuilt(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
+        Unbuilt(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
+        Row<TQVNumericOut>(K::NumericOut, "TQVNumericOut", M::AnalogDigital, 1,
+                           "Numerische Ausgabe"),
+    };
+}
+} // namespace
+
+const std::vector<TInstrumentKind> &InstrumentKinds()
+{
+    static const std::vector<TInstrumentKind> table = MakeTable();
+    return table;
+}
+
+const TInstrumentKind &Kind(TKindId id)
+{
+    const auto &table = InstrumentKinds();
+    return *std::find_if(table.begin(), table.end(),
+                         [id](const TInstrumentKind &k) { return k.Id == id; });
+}
+
+std::vector<const TInstrumentKind *> KindsOfMenu(TKindMenu menu)
+{
+    std::vector<const TInstrumentKind *> kinds;
+    for (const TInstrumentKind &k : InstrumentKinds())
+        if (k.Menu == menu && k.Built())
+            kinds.push_back(&k);
+    std::sort(kinds.begin(), kinds.end(), [](const TInstrumentKind *a, const TInstrumentKind *b) {
+        return a->MenuOrder < b->MenuOrder;
+    });
+    return kinds;
+}
+
+void InitInstrumentKinds(TFileLoad &loader)
+{
+    for (const TInstrumentKind &k : InstrumentKinds())
+        if (k.Built())
+            k.EEInit();
+    for (const TInstrumentKind &k : InstrumentKinds())
+        if (k.Built())
+            k.FLInit(loader);
+}
+
+TQVElement *CreateInstrument(TKindId id)
+{
+    const TInstrumentKind &k = Kind(id);
+    return k.Built() ? k.CreateNew() : nullptr;
+}
