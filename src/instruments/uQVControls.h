@@ -4,6 +4,7 @@
 // operations through which the rest of the program drives any instrument, and the send
 // convention of output instruments.
 #include "uFormulaBase.h"
+#include "uQVLimits.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class TEEListing;
@@ -21,9 +23,12 @@ class TQVElement;
 // The current sheet as the parent of new instruments (null without one).
 QWidget *CurrentSheetWidget();
 
+// The terminal's DecodeLock, held while the returned lock lives (nothing without a terminal).
+// The user-interface thread takes it to write a value slot that Decode also writes.
+std::unique_lock<std::mutex> LockDecode();
+
 constexpr int MaxDenomLength = 32;
 constexpr int MaxSourceLength = 255;
-constexpr int MaxGeometry = 9000; // larger positions and sizes are ignored
 
 constexpr uint32_t CompiledOkColor = 0x00AFD2AE;   // light green
 constexpr uint32_t SourceEmptyColor = 0x00C0C0C0;  // silver
@@ -95,6 +100,9 @@ public:
     void SetFrameWidth(int w);
     double GetInitValue() const { return InitValue; }
 
+    // SetValue from the user-interface thread, under the decode lock.
+    void SetValueLocked(double v);
+
     // The colour the frame line is drawn in now (FrameColor or a compile-state colour).
     uint32_t FramePenColor() const { return m_penColor; }
 
@@ -125,12 +133,11 @@ protected:
     // Frame line colour without changing FrameColor (compile states).
     void SetFramePenColor(uint32_t c);
     void CreateEditComp();
-    // SetValue from the user-interface thread, under the decode lock.
-    void SetValueLocked(double v);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel
     // and starts the activity marker on this instrument. A missing payload is refused.
     TActivity SendCommand(const TFormulaBase &out, QChar type,
                           const std::optional<QString> &payload);
+    // v in the general number format; NaN and infinite values are refused.
     TActivity SendNumber(const TFormulaBase &out, double v);
 
     void paintEvent(QPaintEvent *event) override;

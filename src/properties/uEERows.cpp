@@ -2,6 +2,8 @@
 
 #include "uQVColor.h"
 
+#include <algorithm>
+
 TEEETitel::TEEETitel(QWidget *parent, const QString &caption) : TEEEintrag(parent, caption)
 {
     CaptionLabel()->setGeometry(10, 10, 200, 20);
@@ -107,7 +109,8 @@ TEEEAuswahlFeld::TEEEAuswahlFeld(QWidget *parent, const QString &caption,
     : TEEEintrag(parent, caption), m_acc(std::move(acc))
 {
     Check = new QCheckBox(switchCaption, this);
-    Check->setGeometry(145, 9, 60, 20);
+    // 60 wide, or as wide as a longer caption needs ("Schattenfarbe"), up to the row's end.
+    Check->setGeometry(145, 9, std::clamp(Check->sizeHint().width(), 60, RowWidth - 145 - 10), 20);
     connect(Check, &QCheckBox::clicked, this, [this](bool on) { m_acc.Set(Obj(), on); });
 }
 

@@ -131,6 +131,24 @@ TEST_F(PanelTest, ArrangeRowsClosesGapsOfHiddenRows)
     EXPECT_EQ(Line->y(), 80);
 }
 
+TEST_F(PanelTest, ArrangingOneListingLeavesTheCurrentOneAlone)
+{
+    // An object may hide rows of its own listing while another listing is shown.
+    TEEListing *other = TPropertyEditor::CreateListing();
+    auto *otherTitle = TEEETitel::Add(QStringLiteral("Andere"));
+    auto *otherInt = TEEEIntFeld::Add(QStringLiteral("Zahl"), TARGET_ACC(GetInt, SetInt));
+    TPropertyEditor::ArrangeRows();
+    ASSERT_EQ(TPropertyEditor::CurrentListing(), other);
+    otherTitle->hide();
+    IntRow->hide();
+    TPropertyEditor::ArrangeRows(Listing);
+    EXPECT_EQ(TextRow->y(), 40);
+    EXPECT_EQ(Line->y(), 80);
+    EXPECT_EQ(otherInt->y(), 40); // not re-stacked
+    TPropertyEditor::ArrangeRows(nullptr); // nothing to do
+    EXPECT_EQ(TextRow->y(), 40);
+}
+
 TEST_F(PanelTest, AccessorsIgnoreObjectsOfAnotherClass)
 {
     QObject stranger;
