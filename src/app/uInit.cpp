@@ -23,6 +23,7 @@
 #include "uTabBar.h"
 #include "uTermSheet.h"
 #include "uViewActions.h"
+#include "UInterpreter.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -100,6 +101,7 @@ void Init(TMainForm &form)
 
     // Instrument listings and sections, in the fixed kind order.
     SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });
+    SetSheetSelectHook(&SelectSheetFromFormula); // the formula function "sheet"
     InitInstrumentKinds(*form.Loader);
 
     // The terminal and the file commands.

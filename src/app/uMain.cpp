@@ -23,6 +23,7 @@
 #include "uTabLeiste.h"
 #include "uTermSheet.h"
 #include "uViewActions.h"
+#include "UInterpreter.h"
 
 #include <QApplication>
 #include <array>
@@ -90,6 +91,7 @@ TMainForm::~TMainForm()
         TerminalObj->Disconnect();
     TQVPort::DeleteAll();
     SetCompileStateGate({});
+    SetSheetSelectHook(nullptr);
     Channels.reset(); // its rows live in the work area
     delete Panel1;
     Panel1 = nullptr;

@@ -9,6 +9,7 @@
 std::vector<TQVPort *> TQVPort::s_ports;
 bool TQVPort::AllConnected = false;
 bool TQVPort::Testing = false;
+int TQVPort::s_echoPosition = 0;
 
 namespace {
 TQVPort::PortBoxFactory &BoxFactory()
@@ -20,12 +21,17 @@ constexpr uint32_t IndicatorGreen = 0x008000;
 constexpr uint32_t IndicatorRed = 0x0000FF;
 } // namespace
 
-TQVPort::TQVPort() { s_ports.push_back(this); }
+TQVPort::TQVPort()
+{
+    s_ports.push_back(this);
+    ApplyTerminalEcho();
+}
 
 TQVPort::~TQVPort()
 {
     PortBox.reset();
     s_ports.erase(std::remove(s_ports.begin(), s_ports.end(), this), s_ports.end());
+    ApplyTerminalEcho();
     QV_TRACE(QStringLiteral("Remaining Ports:"), QString::number(s_ports.size()));
 }
 
@@ -114,16 +120,22 @@ bool TQVPort::SendToPorts(int channel, const QString &text)
     for (TQVPort *port : s_ports) {
         if (!port->Admits(channel))
             continue;
-        port->Send(text);
-        sent = true;
+        if (port->Send(text))
+            sent = true;
     }
     return sent;
 }
 
 void TQVPort::SetTerminalEcho(int n)
 {
+    s_echoPosition = n;
+    ApplyTerminalEcho();
+}
+
+void TQVPort::ApplyTerminalEcho()
+{
     for (size_t i = 0; i < s_ports.size(); ++i)
-        s_ports[i]->TerminalEcho.store(int(i) + 1 == n);
+        s_ports[i]->TerminalEcho.store(int(i) + 1 == s_echoPosition);
 }
 
 void TQVPort::HideIndicators()
@@ -135,7 +147,7 @@ void TQVPort::HideIndicators()
 
 void TQVPort::ConnectionTest()
 {
-    if ((Terminal() && Terminal()->Connected) || Testing)
+    if ((Terminal() && (Terminal()->Connected || Terminal()->Connecting)) || Testing)
         return;
     Testing = true;
     HideIndicators();

@@ -43,7 +43,9 @@ public:
     virtual void Disconnect() = 0;
     virtual void StartReceive() = 0;
     virtual bool IsLost() const { return false; }
-    virtual void Send(const QString &text) = 0;
+    // True when the port took the whole frame; a port that is not connected, or a device that
+    // takes nothing, refuses it.
+    virtual bool Send(const QString &text) = 0;
 
     bool Admits(int channel) const
     {
@@ -78,7 +80,10 @@ public:
     static void DisconnectAll();
     static void StartAll();
     static bool AnyLost();
+    // True when at least one admitting port took the frame.
     static bool SendToPorts(int channel, const QString &text);
+    // Echo goes to the n-th port (from 1), 0 for none. The choice stays with the position: when
+    // ports come and go, whichever port is n-th now echoes.
     static void SetTerminalEcho(int n);
     static void HideIndicators();
     static void ConnectionTest();
@@ -95,5 +100,8 @@ protected:
     void SettingsChanged();
 
 private:
+    static void ApplyTerminalEcho();
+
     static std::vector<TQVPort *> s_ports;
+    static int s_echoPosition;
 };
