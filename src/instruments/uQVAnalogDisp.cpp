@@ -5,6 +5,7 @@
 #include "uEERows.h"
 #include "uFLBind.h"
 #include "uFileLoader.h"
+#include "uQVCaptionRow.h"
 #include "uQVDrawing.h"
 #include "uQVNumericDisp.h"
 #include "uQVScale.h"
@@ -239,17 +240,17 @@ void TQVAnalogDisp::PlaceCaptionRows()
 {
     const int w = FrameWidth();
     const int W = width();
-    const int left = w + 5;
-    const int valueRight = W - 5 - w;
     auto place = [&](QLabel *caption, QLabel *value, int top) {
-        int room = W - 2 * w - 5;
-        // A shown number keeps the width of its text; the caption gives way.
-        if (!value->isHidden())
-            room = std::min(room, valueRight - TextWidthOf(value->text(), value->font()) - left);
-        const int cw =
-            std::clamp(TextWidthOf(caption->text(), caption->font()), 0, std::max(0, room));
-        caption->setGeometry(left, top, cw, caption->height());
-        value->setGeometry(left + cw, top, std::max(0, valueRight - left - cw), value->height());
+        TCaptionRow row;
+        row.CaptionLeft = w + 5;
+        // Without a number the caption may reach 5 pixels further.
+        row.ValueRight = value->isHidden() ? W - w : W - 5 - w;
+        row.ValueLeftAlone = w + 5;
+        row.CaptionTop = row.ValueTop = top;
+        row.CaptionHeight = caption->height();
+        row.ValueHeight = value->height();
+        PlaceCaptionRow(row, caption, value, caption->text(),
+                        value->isHidden() ? QString() : value->text());
     };
     place(NameLabel, ValueLabel, w + 3);
     place(OutNameLabel, OutValueLabel, NameLabel->y() + NameLabel->height());
