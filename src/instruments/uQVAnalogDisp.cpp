@@ -537,7 +537,10 @@ void TQVAnalogDisp::SetMode(int mode)
     Relayout();
     KeepGaugeSize();
     SyncEditComp();
-    ApplyRowVisibility(Mode());
+    // The listing is shared: only the instrument it shows decides its rows (a pasted or loaded
+    // display does not).
+    if (TPropertyEditor::CurrentObject() == this)
+        ApplyRowVisibility(Mode());
 }
 
 void TQVAnalogDisp::SetOrientation(int o)

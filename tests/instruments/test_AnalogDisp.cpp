@@ -660,9 +660,11 @@ TEST_F(AnalogDispTest, RowsInOrderAndTheModeShowsItsRows)
     EXPECT_TRUE(l->Rows[23]->isEnabled());
     EXPECT_TRUE(stackedWithoutGaps());
 
-    // Showing another display reads its mode and shows its rows.
+    // Another display changing its mode (pasted, read from a file) leaves the rows alone.
     auto *other = TQVAnalogDisp::CreateNew();
     other->SetMode(TAnalogDisp::ModeInOut);
+    EXPECT_FALSE(rowShown(2) || rowShown(4));
+    // Showing it reads its mode and shows its rows.
     TPropertyEditor::Show(l, Disp);
     TPropertyEditor::Show(l, other);
     EXPECT_TRUE(rowShown(2) && rowShown(3) && rowShown(4) && rowShown(5));
