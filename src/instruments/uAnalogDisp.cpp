@@ -5,8 +5,6 @@
 #include "uQVRaster.h"
 #include "uQVScale.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -53,10 +51,7 @@ double Finite(double v, double fallback)
 }
 } // namespace
 
-TAnalogDisp::TAnalogDisp(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TAnalogDisp::TAnalogDisp(QWidget *parent) : TQVGauge(parent) {}
 
 int TAnalogDisp::Along(double f) const
 {
@@ -77,15 +72,13 @@ void TAnalogDisp::MarksMaybeMoved(const TMarks &before)
     // The picture changes only when a mark lands on another pixel.
     if (MarksNow() == before)
         return;
-    m_bufferDirty = true;
-    update();
+    Invalidate();
 }
 
 void TAnalogDisp::ScaleChanged()
 {
     m_scaleDirty = true;
-    m_bufferDirty = true;
-    update();
+    Invalidate();
 }
 
 void TAnalogDisp::SetNeedlePos(double f)
@@ -145,17 +138,7 @@ void TAnalogDisp::SetScaleColor(uint32_t c)
 void TAnalogDisp::SetNeedleColor(uint32_t c)
 {
     m_needleColor = c;
-    m_bufferDirty = true;
-    update();
-}
-
-void TAnalogDisp::SetMode(int mode)
-{
-    m_mode = std::clamp(mode, int(ModeIn), int(ModeInOut));
-    if (m_mode == ModeIn)
-        m_dragging = false;
-    m_bufferDirty = true;
-    update();
+    Invalidate();
 }
 
 void TAnalogDisp::SetVertical(bool v)
@@ -189,7 +172,7 @@ double TAnalogDisp::SnappedFractionAt(QPoint p) const
     return SnapFraction(f, m_slideSteps);
 }
 
-bool TAnalogDisp::OffScale(QPoint p) const
+bool TAnalogDisp::OffGauge(QPoint p) const
 {
     return m_vertical ? (p.x() < 0 || p.x() > width()) : (p.y() < 0 || p.y() > height());
 }
@@ -224,14 +207,15 @@ void TAnalogDisp::RenderScale()
     m_scaleDirty = false;
 }
 
-void TAnalogDisp::RenderMarks()
+void TAnalogDisp::Render(QImage &buffer)
 {
     if (m_scaleDirty || m_scale.size() != size())
         RenderScale();
-    SizeImage(m_buffer, m_scale.width(), m_scale.height());
+    // The marks go onto a copy of the scale, which is kept for the next time they move.
+    SizeImage(buffer, m_scale.width(), m_scale.height());
     if (!m_scale.isNull())
-        std::memcpy(m_buffer.bits(), m_scale.constBits(), std::size_t(m_scale.sizeInBytes()));
-    TRaster r(m_buffer);
+        std::memcpy(buffer.bits(), m_scale.constBits(), std::size_t(m_scale.sizeInBytes()));
+    TRaster r(buffer);
     const int W = r.Width(), H = r.Height();
     // Lines across the scale at a position along it.
     auto across = [&](int at, int from, int to, uint32_t c) {
@@ -268,69 +252,10 @@ void TAnalogDisp::RenderMarks()
             r.SetPixel(p, H - 4, GrooveEndColour);
         }
     }
-    m_bufferDirty = false;
-    ++m_renders;
-}
-
-const QImage &TAnalogDisp::Buffer()
-{
-    if (m_bufferDirty || m_buffer.size() != size())
-        RenderMarks();
-    return m_buffer;
-}
-
-void TAnalogDisp::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, Buffer());
 }
 
 void TAnalogDisp::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    ScaleChanged();
-}
-
-void TAnalogDisp::mousePressEvent(QMouseEvent *event)
-{
-    if (m_mode == ModeIn) {
-        event->ignore();
-        return;
-    }
-    if (event->button() != Qt::LeftButton) {
-        m_dragging = false;
-        return;
-    }
-    m_dragging = true;
-    SetSliderPos(SnappedFractionAt(event->position().toPoint()));
-    emit SliderMoved();
-}
-
-void TAnalogDisp::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragging) {
-        event->ignore();
-        return;
-    }
-    const QPoint p = event->position().toPoint();
-    SetSliderPos(OffScale(p) ? (RestPos ? RestPos() : 0.0) : SnappedFractionAt(p));
-    emit SliderMoved();
-}
-
-void TAnalogDisp::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_dragging) {
-        event->ignore();
-        return;
-    }
-    m_dragging = false;
-    const QPoint p = event->position().toPoint();
-    if (OffScale(p)) {
-        SetSliderPos(RestPos ? RestPos() : 0.0);
-        emit SliderMoved();
-        return;
-    }
-    SetSliderPos(SnappedFractionAt(p));
-    emit SliderMoved();
-    emit SliderReleased();
+    TQVGauge::resizeEvent(event);
+    m_scaleDirty = true;
 }

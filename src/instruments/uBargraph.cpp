@@ -5,8 +5,6 @@
 #include "uQVRaster.h"
 #include "uQVScale.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -124,9 +122,9 @@ void DrawGroup(TBarCanvas &c, const TGroup &g, int l, int r, int gap, uint32_t b
 }
 } // namespace
 
-TBargraph::TBargraph(QWidget *parent) : QWidget(parent)
+TBargraph::TBargraph(QWidget *parent) : TQVGauge(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    SetMode(ModeInOut);
 }
 
 int TBargraph::DrawnSegments() const
@@ -148,80 +146,67 @@ void TBargraph::SetBarPos(double f)
     const int before = LitCount();
     m_barPos = ClampFraction(f);
     if (LitCount() != before)
-        Changed(); // the picture changes only with the number of lit segments
-}
-
-void TBargraph::Changed()
-{
-    m_dirty = true;
-    update();
-}
-
-void TBargraph::SetMode(int mode)
-{
-    m_mode = std::clamp(mode, int(ModeIn), int(ModeInOut));
-    if (m_mode == ModeIn)
-        m_dragging = false;
+        Invalidate(); // the picture changes only with the number of lit segments
 }
 
 void TBargraph::SetVertical(bool v)
 {
     m_vertical = v;
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetClearanceX(int v)
 {
     m_clearanceX = ClampTo(v, 0, MaxGeometry);
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetClearanceY(int v)
 {
     m_clearanceY = ClampTo(v, 0, MaxGeometry);
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetStepClearance(int v)
 {
     m_stepClearance = ClampTo(v, 0, MaxGeometry);
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetStepQty(int n)
 {
     m_stepQty = ClampTo(n, 0, MaxStepQty);
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetBarBckGndColor(uint32_t c)
 {
     m_barBckGndColor = c;
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetLightColor(uint32_t c)
 {
     m_lightColor = c;
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetDarkColor(uint32_t c)
 {
     m_darkColor = c;
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetEffectA(bool b)
 {
     m_effectA = b;
-    Changed();
+    Invalidate();
 }
 
 void TBargraph::SetEffectB(bool b)
 {
     m_effectB = b;
-    Changed();
+    Invalidate();
 }
 
 int TBargraph::BarStart() const
@@ -257,10 +242,10 @@ std::vector<TBargraph::TSegment> TBargraph::Layout() const
     return segs;
 }
 
-void TBargraph::Render()
+void TBargraph::Render(QImage &buffer)
 {
-    SizeImage(m_buffer, width(), height());
-    TRaster r(m_buffer);
+    SizeImage(buffer, width(), height());
+    TRaster r(buffer);
     r.Fill(m_barBckGndColor);
     TBarCanvas canvas(r, m_vertical, m_barBckGndColor);
     const std::vector<TSegment> segs = Layout();
@@ -281,27 +266,6 @@ void TBargraph::Render()
     const TGroup &two = m_vertical ? litGroup : unlitGroup;
     DrawGroup(canvas, one, l, rr, gap, m_barBckGndColor);
     DrawGroup(canvas, two, l, rr, gap, m_barBckGndColor);
-    m_dirty = false;
-    ++m_renders;
-}
-
-const QImage &TBargraph::Buffer()
-{
-    if (m_dirty || m_buffer.size() != size())
-        Render();
-    return m_buffer;
-}
-
-void TBargraph::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, Buffer());
-}
-
-void TBargraph::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    Changed();
 }
 
 double TBargraph::SnappedFractionAt(QPoint p) const
@@ -314,47 +278,7 @@ double TBargraph::SnappedFractionAt(QPoint p) const
     return SnapFraction(f, Segments());
 }
 
-bool TBargraph::OffBar(QPoint p) const
+bool TBargraph::OffGauge(QPoint p) const
 {
     return m_vertical ? (p.x() < 0 || p.x() > width()) : (p.y() < 0 || p.y() > height());
-}
-
-void TBargraph::mousePressEvent(QMouseEvent *event)
-{
-    if (m_mode == ModeIn) {
-        event->ignore();
-        return;
-    }
-    if (event->button() != Qt::LeftButton) {
-        m_dragging = false;
-        return;
-    }
-    m_dragging = true;
-    SetBarPos(SnappedFractionAt(event->position().toPoint()));
-}
-
-void TBargraph::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_dragging) {
-        event->ignore();
-        return;
-    }
-    const QPoint p = event->position().toPoint();
-    SetBarPos(OffBar(p) ? (RestPos ? RestPos() : 0.0) : SnappedFractionAt(p));
-}
-
-void TBargraph::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_dragging) {
-        event->ignore();
-        return;
-    }
-    m_dragging = false;
-    const QPoint p = event->position().toPoint();
-    if (OffBar(p)) {
-        SetBarPos(RestPos ? RestPos() : 0.0);
-        return;
-    }
-    SetBarPos(SnappedFractionAt(p));
-    emit BarReleased();
 }

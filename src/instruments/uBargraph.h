@@ -2,18 +2,15 @@
 // TBargraph: a bar of segments, lit from the minimum end up to a fraction of the bar, each
 // group with an optional soft glow. The user may drag the bar to a value. The picture is kept in
 // an image and drawn again only when a setting, the size or the number of lit segments changes.
-#include <QImage>
-#include <QWidget>
+#include "uQVGauge.h"
+
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-class TBargraph : public QWidget
+class TBargraph : public TQVGauge
 {
     Q_OBJECT
 public:
-    enum TMode { ModeIn = 0, ModeOut = 1, ModeInOut = 2 };
-
     explicit TBargraph(QWidget *parent);
 
     // Lit fraction; NaN becomes 0, the rest is clamped to 0..1.
@@ -24,8 +21,6 @@ public:
     // Segments lit at the current position.
     int LitCount() const;
 
-    int Mode() const { return m_mode; }
-    void SetMode(int mode);
     bool Vertical() const { return m_vertical; }
     void SetVertical(bool v);
     int ClearanceX() const { return m_clearanceX; }
@@ -51,7 +46,7 @@ public:
     int BarStart() const;
     int BarEnd() const;
 
-    // One segment along the bar, as the last drawing laid it out.
+    // One segment along the bar.
     struct TSegment
     {
         int From; // first pixel along the bar
@@ -60,35 +55,18 @@ public:
     // The segments from the bar's top (vertical) or left end (horizontal).
     std::vector<TSegment> Layout() const;
 
-    bool Dragging() const { return m_dragging; }
-    double SnappedFractionAt(QPoint p) const;
-    bool OffBar(QPoint p) const;
-
-    // Where the bar goes back to when a drag ends off the bar (the instrument's value).
-    std::function<double()> RestPos;
-
-    const QImage &Buffer();
-    int Renders() const { return m_renders; }
-
-signals:
-    // Released on the bar: the value is to be sent.
-    void BarReleased();
+    double SnappedFractionAt(QPoint p) const override;
+    bool OffGauge(QPoint p) const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void Render(QImage &buffer) override;
+    void SetDragPos(double f) override { SetBarPos(f); }
 
 private:
     // A count of zero segments draws one.
     int Segments() const { return m_stepQty < 1 ? 1 : m_stepQty; }
-    void Changed();
-    void Render();
 
     double m_barPos = 0;
-    int m_mode = ModeInOut;
     bool m_vertical = true;
     int m_clearanceX = 5;
     int m_clearanceY = 5;
@@ -100,9 +78,4 @@ private:
     uint32_t m_darkColor = 0x00000000;
     bool m_effectA = true;
     bool m_effectB = false;
-    bool m_dragging = false;
-
-    QImage m_buffer;
-    bool m_dirty = true;
-    int m_renders = 0;
 };

@@ -7,6 +7,7 @@
 #include "uFileLoader.h"
 #include "uQVCaptionRow.h"
 #include "uQVDrawing.h"
+#include "uQVGaugeSettings.h"
 #include "uQVNumericDisp.h"
 #include "uQVScale.h"
 #include "uQVSharedSettings.h"
@@ -64,8 +65,8 @@ TQVAnalogDisp::TQVAnalogDisp(QWidget *owner) : TQVElement(owner)
     Gauge = new TAnalogDisp(this);
     Gauge->move(0, 0);
     Gauge->RestPos = [this] { return ValueToFraction(OutLine->TakeValue().Value); };
-    connect(Gauge, &TAnalogDisp::SliderMoved, this, [this] { ShowOutValue(); });
-    connect(Gauge, &TAnalogDisp::SliderReleased, this, [this] { SendSlider(); });
+    connect(Gauge, &TQVGauge::Dragged, this, [this] { ShowOutValue(); });
+    connect(Gauge, &TQVGauge::Released, this, [this] { SendSlider(); });
 
     NameLabel = MakeLabel(this, Qt::AlignLeft);
     OutNameLabel = MakeLabel(this, Qt::AlignLeft);
@@ -157,18 +158,8 @@ TActivity TQVAnalogDisp::SendSlider()
 
 void TQVAnalogDisp::ShowCompileState()
 {
-    if (IsSubElement)
-        return;
-    switch (Mode()) {
-    case TAnalogDisp::ModeOut:
-        SetFramePenColor(CompileStateColor({OutLine}));
-        break;
-    case TAnalogDisp::ModeInOut:
-        SetFramePenColor(CompileStateColor({this, OutLine}));
-        break;
-    default:
-        SetFramePenColor(CompileStateColor({this}));
-    }
+    if (!IsSubElement)
+        SetFramePenColor(ModeCompileStateColor(Mode(), *this, *OutLine));
 }
 
 void TQVAnalogDisp::UpdateCaption()
@@ -626,18 +617,13 @@ void TQVAnalogDisp::EEInit()
                              EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
     TEEELinie::Add();
     // Reading the mode into the panel also shows the rows that fit it.
-    TEEEAuswahlbox::Add(
-        QStringLiteral("Modus"),
-        {QStringLiteral("Eingang"), QStringLiteral("Ausgang"), QStringLiteral("Ein- und Ausgang")},
-        EEBind<C>(
-            [](C &c) {
-                ApplyRowVisibility(c.Mode());
-                return c.Mode();
-            },
-            &C::SetMode));
-    TEEEAuswahlbox::Add(QStringLiteral("Ausrichtung"),
-                        {QStringLiteral("Horizontal"), QStringLiteral("Vertikal")},
-                        EEBind<C>(&C::Orientation, &C::SetOrientation));
+    AddModeRows(EEBind<C>(
+                    [](C &c) {
+                        ApplyRowVisibility(c.Mode());
+                        return c.Mode();
+                    },
+                    &C::SetMode),
+                EEBind<C>(&C::Orientation, &C::SetOrientation));
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(QStringLiteral("Numerischen Wert"), QStringLiteral("zeigen"),
                          EEBind<C>(&C::ShowNumeric, &C::SetShowNumeric));
@@ -699,11 +685,7 @@ void TQVAnalogDisp::FLInit(TFileLoad &loader)
     b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
     b.Bool(QStringLiteral("showOutSource"), &C::ShowOutSource, &C::SetShowOutSource);
     b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
-    b.Enum(QStringLiteral("mode"),
-           {QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("inOut")}, &C::Mode,
-           &C::SetMode);
-    b.Enum(QStringLiteral("orientation"), {QStringLiteral("horz"), QStringLiteral("vert")},
-           &C::Orientation, &C::SetOrientation);
+    BindModeKeys<C>(b);
     b.Bool(QStringLiteral("showNumeric"), &C::ShowNumeric, &C::SetShowNumeric);
     b.Bool(QStringLiteral("scaleLabeling"), &C::ScaleLabeling, &C::SetScaleLabeling);
     BindGeometryKeys(b);

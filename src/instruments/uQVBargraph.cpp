@@ -8,6 +8,7 @@
 #include "uPropertyEditor.h"
 #include "uQVConvert.h"
 #include "uQVDrawing.h"
+#include "uQVGaugeSettings.h"
 #include "uQVNumericDisp.h"
 #include "uQVScale.h"
 #include "uQVSharedSettings.h"
@@ -50,7 +51,7 @@ TQVBargraph::TQVBargraph(QWidget *owner) : TQVElement(owner)
     Gauge->SetDarkColor(0x00E9E9E9);
     Gauge->SetBarPos(0.5);
     Gauge->RestPos = [this] { return ValueToFraction(TakeValue().Value); };
-    connect(Gauge, &TBargraph::BarReleased, this, [this] { SendBar(); });
+    connect(Gauge, &TQVGauge::Released, this, [this] { SendBar(); });
     NameLabel = MakeLabel(this, Qt::AlignLeft);
     NameLabel->setGeometry(8, 8, width() - 16, height() - 16);
     MinLabel = MakeLabel(this, Qt::AlignLeft);
@@ -115,19 +116,9 @@ TActivity TQVBargraph::SendBar()
 
 void TQVBargraph::ShowCompileState()
 {
-    if (IsSubElement)
-        return;
     // By the formulas the mode uses, as for the analog display.
-    switch (Mode()) {
-    case TBargraph::ModeOut:
-        SetFramePenColor(CompileStateColor({OutLine}));
-        break;
-    case TBargraph::ModeInOut:
-        SetFramePenColor(CompileStateColor({this, OutLine}));
-        break;
-    default:
-        SetFramePenColor(CompileStateColor({this}));
-    }
+    if (!IsSubElement)
+        SetFramePenColor(ModeCompileStateColor(Mode(), *this, *OutLine));
 }
 
 void TQVBargraph::UpdateCaption()
@@ -383,13 +374,7 @@ void TQVBargraph::EEInit()
                              EEBind<C>(&C::UnitText, &C::SetUnitText),
                              EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
     TEEELinie::Add();
-    TEEEAuswahlbox::Add(
-        QStringLiteral("Modus"),
-        {QStringLiteral("Eingang"), QStringLiteral("Ausgang"), QStringLiteral("Ein- und Ausgang")},
-        EEBind<C>(&C::Mode, &C::SetMode));
-    TEEEAuswahlbox::Add(QStringLiteral("Ausrichtung"),
-                        {QStringLiteral("Horizontal"), QStringLiteral("Vertikal")},
-                        EEBind<C>(&C::Orientation, &C::SetOrientation));
+    AddModeRows(EEBind<C>(&C::Mode, &C::SetMode), EEBind<C>(&C::Orientation, &C::SetOrientation));
     TEEELinie::Add();
     AddGeometryRows();
     TEEELinie::Add();
@@ -442,11 +427,7 @@ void TQVBargraph::FLInit(TFileLoad &loader)
     b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
     b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
     b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
-    b.Enum(QStringLiteral("mode"),
-           {QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("inOut")}, &C::Mode,
-           &C::SetMode);
-    b.Enum(QStringLiteral("orientation"), {QStringLiteral("horz"), QStringLiteral("vert")},
-           &C::Orientation, &C::SetOrientation);
+    BindModeKeys<C>(b);
     b.Bool(QStringLiteral("showMarks"), &C::ShowMarks, &C::SetShowMarks);
     BindGeometryKeys(b);
     b.Real(QStringLiteral("minScale"), &C::MinScale, &C::SetMinScale);

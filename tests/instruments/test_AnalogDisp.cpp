@@ -1,7 +1,7 @@
 // The analog display and slider: layout, the scale picture, the needle and knob, the slider's
 // sends, captions, labels, compile states, property rows and the degenerate settings.
 #include "ControlEvents.h"
-#include "InstrumentEnv.h"
+#include "GaugeFixture.h"
 #include "uDependencies.h"
 #include "uEENumberRows.h"
 #include "uEERows.h"
@@ -15,41 +15,15 @@
 
 namespace {
 
-uint32_t At(const QImage &img, int x, int y)
-{
-    const QRgb p = img.pixel(x, y);
-    return uint32_t(qRed(p)) | (uint32_t(qGreen(p)) << 8) | (uint32_t(qBlue(p)) << 16);
-}
-
 constexpr uint32_t White = 0x00FFFFFF;
 constexpr uint32_t Black = 0x00000000;
 constexpr uint32_t Red = 0x000000FF;
 
-class AnalogDispTest : public ::testing::Test
+class AnalogDispTest : public TGaugeTest<TQVAnalogDisp>
 {
 protected:
-    TInstrumentEnv Env;
-    TQVAnalogDisp *Disp = nullptr;
+    TQVAnalogDisp *&Disp = It;
 
-    void SetUp() override { Disp = TQVAnalogDisp::CreateNew(); }
-    void TearDown() override { Env.Term.Connected = false; }
-
-    void Show(double v)
-    {
-        {
-            std::lock_guard lock(Env.Term.DecodeLock);
-            Disp->SetValue(v);
-        }
-        Disp->UpdateDisplay();
-    }
-    // A slider on channel 6, compiled, with the terminal connected.
-    void MakeSlider(int mode = TAnalogDisp::ModeOut)
-    {
-        Disp->SetMode(mode);
-        Disp->OutLine->CompiledOk = true;
-        Disp->OutLine->OutChannel = 6;
-        Env.Term.Connected = true;
-    }
     std::vector<QLabel *> VisibleScaleLabels() const
     {
         std::vector<QLabel *> out;
@@ -106,19 +80,19 @@ TEST_F(AnalogDispTest, ScaleTicksSpanTheMiddleThreeQuartersOfTheGauge)
     ASSERT_EQ(img.size(), QSize(188, 28));
     for (int x : {23, 58, 93, 128, 164}) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(At(img, x, 14), Black);
-        EXPECT_EQ(At(img, x - 1, 14), Black);
-        EXPECT_EQ(At(img, x + 1, 14), Black);
-        EXPECT_EQ(At(img, x, 3), Black); // square ends reach one pixel beyond 4
-        EXPECT_EQ(At(img, x, 1), White);
+        EXPECT_EQ(PixelAt(img, x, 14), Black);
+        EXPECT_EQ(PixelAt(img, x - 1, 14), Black);
+        EXPECT_EQ(PixelAt(img, x + 1, 14), Black);
+        EXPECT_EQ(PixelAt(img, x, 3), Black); // square ends reach one pixel beyond 4
+        EXPECT_EQ(PixelAt(img, x, 1), White);
     }
     for (int x : {30, 37, 44, 51, 100, 107}) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(At(img, x, 14), Black);
-        EXPECT_EQ(At(img, x, 3), White); // fine ticks start lower
+        EXPECT_EQ(PixelAt(img, x, 14), Black);
+        EXPECT_EQ(PixelAt(img, x, 3), White); // fine ticks start lower
     }
-    EXPECT_EQ(At(img, 10, 14), White);
-    EXPECT_EQ(At(img, 170, 14), White);
+    EXPECT_EQ(PixelAt(img, 10, 14), White);
+    EXPECT_EQ(PixelAt(img, 170, 14), White);
 }
 
 TEST_F(AnalogDispTest, NeedleFollowsTheValueAtTheRefresh)
@@ -129,12 +103,12 @@ TEST_F(AnalogDispTest, NeedleFollowsTheValueAtTheRefresh)
     const QImage &img = Disp->Gauge->Buffer();
     // 23 + nearest(141 * 0.5) = 93 (70.5 rounds to the even 70); two red columns on each side.
     for (int x : {91, 92, 94, 95})
-        EXPECT_EQ(At(img, x, 14), Red) << x;
-    EXPECT_EQ(At(img, 96, 14), White);
-    EXPECT_EQ(At(img, 93, 0), Red);
-    EXPECT_EQ(At(img, 93, 27), Red);
+        EXPECT_EQ(PixelAt(img, x, 14), Red) << x;
+    EXPECT_EQ(PixelAt(img, 96, 14), White);
+    EXPECT_EQ(PixelAt(img, 93, 0), Red);
+    EXPECT_EQ(PixelAt(img, 93, 27), Red);
     // The centre line lets the black tick below show through: 0.4 of red.
-    EXPECT_EQ(At(img, 93, 14), 0x00000066u);
+    EXPECT_EQ(PixelAt(img, 93, 14), 0x00000066u);
 
     // Values beyond the scale pin the needle at the nearer end.
     Show(250);
@@ -172,17 +146,17 @@ TEST_F(AnalogDispTest, KnobIsDrawnInTheSliderModes)
     const std::pair<int, uint32_t> columns[] = {{68, 0xC3C3C3}, {69, 0xB4B4B4}, {70, 0xA4A4A4},
                                                 {74, 0xA4A4A4}, {75, 0x8C8C8C}, {76, 0x818181}};
     for (auto [x, c] : columns)
-        EXPECT_EQ(At(img, x, 10), c) << x;
-    EXPECT_EQ(At(img, 72, 10), 0x606060u); // the groove
-    EXPECT_EQ(At(img, 72, 1), 0xA4A4A4u);
-    EXPECT_EQ(At(img, 72, 3), 0x8C8C8Cu);
-    EXPECT_EQ(At(img, 72, 24), 0x8C8C8Cu);
-    EXPECT_NE(At(img, 92, 14), Red);
+        EXPECT_EQ(PixelAt(img, x, 10), c) << x;
+    EXPECT_EQ(PixelAt(img, 72, 10), 0x606060u); // the groove
+    EXPECT_EQ(PixelAt(img, 72, 1), 0xA4A4A4u);
+    EXPECT_EQ(PixelAt(img, 72, 3), 0x8C8C8Cu);
+    EXPECT_EQ(PixelAt(img, 72, 24), 0x8C8C8Cu);
+    EXPECT_NE(PixelAt(img, 92, 14), Red);
 
     Disp->SetMode(TAnalogDisp::ModeInOut);
     const QImage &both = Disp->Gauge->Buffer();
-    EXPECT_EQ(At(both, 92, 14), Red);
-    EXPECT_EQ(At(both, 72, 10), 0x606060u);
+    EXPECT_EQ(PixelAt(both, 92, 14), Red);
+    EXPECT_EQ(PixelAt(both, 72, 10), 0x606060u);
 }
 
 TEST_F(AnalogDispTest, ReleasingTheKnobSendsTheSnappedValue)
@@ -275,8 +249,8 @@ TEST_F(AnalogDispTest, VerticalScaleRisesUpwards)
     Show(100);
     const QImage &img = Disp->Gauge->Buffer();
     const int top = 188 / 8; // the maximum
-    EXPECT_EQ(At(img, 14, top - 1), Red);
-    EXPECT_EQ(At(img, 14, top + 2), Red);
+    EXPECT_EQ(PixelAt(img, 14, top - 1), Red);
+    EXPECT_EQ(PixelAt(img, 14, top + 2), Red);
     // A press near the top sends the maximum; beside the gauge nothing.
     ctlevents::Press(Disp->Gauge, QPoint(14, top + 1));
     ctlevents::Release(Disp->Gauge, QPoint(14, top + 1));
@@ -514,9 +488,9 @@ TEST_F(AnalogDispTest, DegenerateScalesDrawAndSendFiniteNumbers)
         plain.SetSubSpacing(0);
         plain.Gauge->SetNeedlePos(0.5);
         const QImage &img = plain.Gauge->Buffer();
-        EXPECT_EQ(At(img, 23, 14), Black);
-        EXPECT_EQ(At(img, 164, 14), Black);
-        EXPECT_EQ(At(img, 58, 14), White);
+        EXPECT_EQ(PixelAt(img, 23, 14), Black);
+        EXPECT_EQ(PixelAt(img, 164, 14), Black);
+        EXPECT_EQ(PixelAt(img, 58, 14), White);
     }
 
     // No steps: the knob goes where it is let go.

@@ -1,7 +1,7 @@
 // The bar graph: segments and their glow, lit counts, the bar as a slider, captions and scale
 // labels, orientation, property rows and the degenerate settings.
 #include "ControlEvents.h"
-#include "InstrumentEnv.h"
+#include "GaugeFixture.h"
 #include "uDependencies.h"
 #include "uEENumberRows.h"
 #include "uEERows.h"
@@ -15,40 +15,15 @@
 
 namespace {
 
-uint32_t At(const QImage &img, int x, int y)
-{
-    const QRgb p = img.pixel(x, y);
-    return uint32_t(qRed(p)) | (uint32_t(qGreen(p)) << 8) | (uint32_t(qBlue(p)) << 16);
-}
-
 constexpr uint32_t Light = 0x000080FF;
 constexpr uint32_t Dark = 0x00E9E9E9;
 constexpr uint32_t Back = 0x00707070;
 
-class BargraphTest : public ::testing::Test
+class BargraphTest : public TGaugeTest<TQVBargraph>
 {
 protected:
-    TInstrumentEnv Env;
-    TQVBargraph *Bar = nullptr;
+    TQVBargraph *&Bar = It;
 
-    void SetUp() override { Bar = TQVBargraph::CreateNew(); }
-    void TearDown() override { Env.Term.Connected = false; }
-
-    void Show(double v)
-    {
-        {
-            std::lock_guard lock(Env.Term.DecodeLock);
-            Bar->SetValue(v);
-        }
-        Bar->UpdateDisplay();
-    }
-    void MakeSlider(int mode)
-    {
-        Bar->SetMode(mode);
-        Bar->OutLine->CompiledOk = true;
-        Bar->OutLine->OutChannel = 6;
-        Env.Term.Connected = true;
-    }
     std::vector<std::pair<int, int>> Segments() const
     {
         std::vector<std::pair<int, int>> out;
@@ -130,30 +105,30 @@ TEST_F(BargraphTest, VerticalBarFillsFromTheBottomWithItsGlow)
     const uint32_t glow50 = BlendColor(Light, Back, 0.5);
     const uint32_t glow20 = BlendColor(Light, Back, 0.2);
     // Five unlit segments on top, five lit below (from y 45).
-    EXPECT_EQ(At(img, 20, 24), Dark);
-    EXPECT_EQ(At(img, 20, 47), Light);
-    EXPECT_EQ(At(img, 20, 80), Light);
+    EXPECT_EQ(PixelAt(img, 20, 24), Dark);
+    EXPECT_EQ(PixelAt(img, 20, 47), Light);
+    EXPECT_EQ(PixelAt(img, 20, 80), Light);
     // Unlit segments have no glow by default.
-    EXPECT_EQ(At(img, 4, 24), Back);
+    EXPECT_EQ(PixelAt(img, 4, 24), Back);
     // Lit ones: half-blended columns beside them, fainter ones further out.
-    EXPECT_EQ(At(img, 4, 47), glow50);
-    EXPECT_EQ(At(img, 33, 47), glow50);
-    EXPECT_EQ(At(img, 3, 47), glow20);
-    EXPECT_EQ(At(img, 34, 47), glow20);
-    EXPECT_EQ(At(img, 2, 47), Back);
+    EXPECT_EQ(PixelAt(img, 4, 47), glow50);
+    EXPECT_EQ(PixelAt(img, 33, 47), glow50);
+    EXPECT_EQ(PixelAt(img, 3, 47), glow20);
+    EXPECT_EQ(PixelAt(img, 34, 47), glow20);
+    EXPECT_EQ(PixelAt(img, 2, 47), Back);
     // The group closes below its last segment.
-    EXPECT_EQ(At(img, 20, 83), glow50);
-    EXPECT_EQ(At(img, 20, 84), glow20);
-    EXPECT_EQ(At(img, 20, 85), Back);
-    EXPECT_EQ(At(img, 4, 83), glow20);
+    EXPECT_EQ(PixelAt(img, 20, 83), glow50);
+    EXPECT_EQ(PixelAt(img, 20, 84), glow20);
+    EXPECT_EQ(PixelAt(img, 20, 85), Back);
+    EXPECT_EQ(PixelAt(img, 4, 83), glow20);
     // The group opening two lines above the first lit segment.
-    EXPECT_EQ(At(img, 20, 43), BlendColor(Light, Back, 0.2));
+    EXPECT_EQ(PixelAt(img, 20, 43), BlendColor(Light, Back, 0.2));
 
     Bar->SetEffectB(true);
     const QImage &both = Bar->Gauge->Buffer();
-    EXPECT_EQ(At(both, 4, 24), BlendColor(Dark, Back, 0.5));
+    EXPECT_EQ(PixelAt(both, 4, 24), BlendColor(Dark, Back, 0.5));
     Bar->SetEffectA(false);
-    EXPECT_EQ(At(Bar->Gauge->Buffer(), 4, 47), Back);
+    EXPECT_EQ(PixelAt(Bar->Gauge->Buffer(), 4, 47), Back);
 }
 
 TEST_F(BargraphTest, HorizontalBarFillsFromTheLeft)
@@ -163,10 +138,10 @@ TEST_F(BargraphTest, HorizontalBarFillsFromTheLeft)
     EXPECT_EQ(Bar->Gauge->geometry(), QRect(6, 6, 88, 38));
     Show(30);
     const QImage &img = Bar->Gauge->Buffer();
-    EXPECT_EQ(At(img, 7, 20), Light);                       // first segment, from the left
-    EXPECT_EQ(At(img, 23, 20), Light);                      // third
-    EXPECT_EQ(At(img, 31, 20), Dark);                       // fourth
-    EXPECT_EQ(At(img, 7, 4), BlendColor(Light, Back, 0.5)); // the glow row above
+    EXPECT_EQ(PixelAt(img, 7, 20), Light);                       // first segment, from the left
+    EXPECT_EQ(PixelAt(img, 23, 20), Light);                      // third
+    EXPECT_EQ(PixelAt(img, 31, 20), Dark);                       // fourth
+    EXPECT_EQ(PixelAt(img, 7, 4), BlendColor(Light, Back, 0.5)); // the glow row above
     Bar->SetOrientation(1);
     EXPECT_EQ(Bar->size(), QSize(50, 100));
     EXPECT_EQ(Bar->Gauge->geometry(), QRect(6, 6, 38, 88));
@@ -350,7 +325,7 @@ TEST_F(BargraphTest, DegenerateSettingsDrawSomethingAndSendFiniteNumbers)
     EXPECT_EQ(Bar->Gauge->DrawnSegments(), 1);
     Show(80);
     EXPECT_EQ(Bar->Gauge->LitCount(), 1);
-    EXPECT_EQ(At(Bar->Gauge->Buffer(), 20, 40), Light);
+    EXPECT_EQ(PixelAt(Bar->Gauge->Buffer(), 20, 40), Light);
     ctlevents::Click(Bar->Gauge, QPoint(19, 70));
     EXPECT_EQ(port.Sent.back(), QStringLiteral("#6F0;"));
 
@@ -377,8 +352,8 @@ TEST_F(BargraphTest, DegenerateSettingsDrawSomethingAndSendFiniteNumbers)
     EXPECT_EQ(segs.back().To, 83);
     Show(50);
     EXPECT_EQ(Bar->Gauge->LitCount(), 39);
-    EXPECT_EQ(At(Bar->Gauge->Buffer(), 20, 70), Light);
-    EXPECT_EQ(At(Bar->Gauge->Buffer(), 20, 10), Dark);
+    EXPECT_EQ(PixelAt(Bar->Gauge->Buffer(), 20, 70), Light);
+    EXPECT_EQ(PixelAt(Bar->Gauge->Buffer(), 20, 10), Dark);
     // Snapping still uses the steps the user set.
     ctlevents::Click(Bar->Gauge, QPoint(19, 83 - 39));
     EXPECT_EQ(port.Sent.back(), QStringLiteral("#6F50;"));
