@@ -37,8 +37,8 @@ QLabel *MakeLabel(QWidget *parent, Qt::Alignment align, const QString &text = QS
     return l;
 }
 
-// The shown-name suffix of a caption: the unit (when no number carries it), the formula and the
-// closing "=" in front of a number.
+// One caption line: the name, the unit (when no number carries it), the formula and the closing
+// "=" in front of a number.
 QString Caption(bool showName, const QString &name, const QString &unitPart, bool showSource,
                 const QString &sourcePrefix, const QString &source, bool closing)
 {
