@@ -84,6 +84,9 @@ public:
     static void Hide();
     static void Refresh();
     static void ArrangeRows();
+    // Stacks the visible rows of one listing (an object that shows or hides rows of its own
+    // listing while another listing is current).
+    static void ArrangeRows(TEEListing *listing);
 
     static TEEListing *CurrentListing();
     static QObject *CurrentObject();
