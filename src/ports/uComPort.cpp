@@ -5,6 +5,7 @@
 #include "uFrameCutter.h"
 #include "uPortSections.h"
 #include "uTerminal.h"
+#include "uWireText.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -320,7 +321,7 @@ bool TComPort::IsLost() const
 void TComPort::Send(const QString &text)
 {
     if (Connected && Thread)
-        Thread->Send(text.toLatin1());
+        Thread->Send(TextToWire(text));
 }
 
 QString TComPort::DeviceList()

@@ -4,6 +4,7 @@
 #include "uFileLoader.h"
 #include "uFrameCutter.h"
 #include "uPortSections.h"
+#include "uWireText.h"
 
 #include <chrono>
 #include <vector>
@@ -142,7 +143,7 @@ void TUDPPort::Send(const QString &text)
 {
     QV_TRACE(QStringLiteral("TUDPPort.Send"));
     if (Connected && Thread)
-        Thread->Send(text.toLatin1(), ClientIp, ClientPort);
+        Thread->Send(TextToWire(text), ClientIp, ClientPort);
 }
 
 quint16 TUDPPort::BoundPort() const

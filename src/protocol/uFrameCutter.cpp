@@ -1,6 +1,7 @@
 #include "uFrameCutter.h"
 
 #include "uTerminal.h"
+#include "uWireText.h"
 
 #include <atomic>
 #include <cstring>
@@ -53,7 +54,7 @@ void TFrameCutter::Finish(QByteArrayView frame, TEchoSink *echo)
 {
     const bool forwarded = m_decode ? m_decode(frame) : false;
     if (echo)
-        echo->AddCommand(u'\'' + QString::fromLatin1(frame) + u'\'', forwarded);
+        echo->AddCommand(u'\'' + WireToText(frame) + u'\'', forwarded);
 }
 
 void TFrameCutter::FeedStream(QByteArrayView bytes, TEchoSink *echo)
@@ -85,6 +86,8 @@ void TFrameCutter::FeedStream(QByteArrayView bytes, TEchoSink *echo)
                 echoFrom = p;
             }
             m_inFrame = false;
+            if (semi < 0) // cut: a character split by the cut is left out whole
+                m_frame.truncate(CompleteUtf8Length(m_frame));
             Finish(m_frame, echo);
         }
     }
@@ -108,7 +111,10 @@ void TFrameCutter::FeedDatagram(QByteArrayView datagram, TEchoSink *echo)
         if (echo)
             echo->AddChars(s.sliced(p, semi + 1 - p));
         p = semi + 1;
-        Finish(s.sliced(hash, std::min<qsizetype>(semi + 1 - hash, MaxFrameLength)), echo);
+        QByteArrayView frame = s.sliced(hash, semi + 1 - hash);
+        if (frame.size() > MaxFrameLength) // cut: a character split by the cut is left out whole
+            frame = frame.first(CompleteUtf8Length(frame.first(MaxFrameLength)));
+        Finish(frame, echo);
     }
     if (echo) {
         if (p < s.size())

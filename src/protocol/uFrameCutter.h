@@ -38,11 +38,13 @@ public:
 
     explicit TFrameCutter(TDecodeFn decode);
 
-    // A piece of a byte stream. A frame ends at ";" or when it holds MaxFrameLength characters
-    // (it is then decoded without ";" and so rejected; the rest up to the next "#" is skipped).
+    // A piece of a byte stream. A frame ends at ";" or when it holds MaxFrameLength bytes (it
+    // is then decoded without ";" and so rejected; the rest up to the next "#" is skipped). A cut
+    // never splits a UTF-8 character: one the cut would split is left out.
     void FeedStream(QByteArrayView bytes, TEchoSink *echo);
     // One whole datagram. A frame without ";" before the datagram's end is dropped; a frame
-    // longer than MaxFrameLength is cut to that length. A "\" is echoed after the datagram.
+    // longer than MaxFrameLength is cut to that length, a split UTF-8 character left out. A "\"
+    // is echoed after the datagram.
     void FeedDatagram(QByteArrayView datagram, TEchoSink *echo);
     // Forgets a partly collected frame (the thread stops: a cut-off frame is never decoded,
     // since it would carry a truncated value).

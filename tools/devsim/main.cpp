@@ -94,7 +94,7 @@ int main(int argc, char **argv)
 
     TSimReceiver receiver([quiet](const QByteArray &frame) {
         if (!quiet)
-            Print(QStringLiteral("RX ") + QString::fromLatin1(frame));
+            Print(QStringLiteral("RX ") + QString::fromUtf8(frame));
     });
 
     std::function<bool(const QByteArray &)> send;
