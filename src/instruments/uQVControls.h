@@ -125,8 +125,9 @@ protected:
     // Frame line colour without changing FrameColor (compile states).
     void SetFramePenColor(uint32_t c);
     void CreateEditComp();
-    // SetValue from the user-interface thread, under the decode lock.
+    // SetValue and SetText from the user-interface thread, under the decode lock.
     void SetValueLocked(double v);
+    void SetTextLocked(const QString &s);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel
     // and starts the activity marker on this instrument. A missing payload is refused.
     TActivity SendCommand(const TFormulaBase &out, QChar type,

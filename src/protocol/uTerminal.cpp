@@ -195,6 +195,8 @@ void TTerminal::Disconnect()
     QV_TRACE(QStringLiteral("TTerminal.Disconnect"));
     if (!Connected)
         return;
+    if (TElementSource *src = ElementSource())
+        src->ForEachElement([](TFormulaBase *e) { e->ReleaseHeld(); });
     TQVPort::DisconnectAll();
     Connected = false;
     Timer.stop();
