@@ -91,6 +91,12 @@ void TQVElement::SetValueLocked(double v)
     SetValue(v);
 }
 
+void TQVElement::SetTextLocked(const QString &s)
+{
+    auto lock = LockDecode();
+    SetText(s);
+}
+
 uint32_t TQVElement::CompileStateColor(std::initializer_list<const TFormulaBase *> formulas)
 {
     bool allEmpty = true, allUsable = true;

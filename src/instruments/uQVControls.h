@@ -133,6 +133,8 @@ protected:
     // Frame line colour without changing FrameColor (compile states).
     void SetFramePenColor(uint32_t c);
     void CreateEditComp();
+    // SetText from the user-interface thread, under the decode lock.
+    void SetTextLocked(const QString &s);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel
     // and starts the activity marker on this instrument. A missing payload is refused.
     TActivity SendCommand(const TFormulaBase &out, QChar type,

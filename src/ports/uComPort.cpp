@@ -5,6 +5,7 @@
 #include "uFrameCutter.h"
 #include "uPortSections.h"
 #include "uTerminal.h"
+#include "uWireText.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -393,7 +394,7 @@ bool TComPort::IsLost() const
 
 bool TComPort::Send(const QString &text)
 {
-    return Connected && Thread && Thread->Send(text.toLatin1());
+    return Connected && Thread && Thread->Send(TextToWire(text));
 }
 
 QString TComPort::DeviceList()

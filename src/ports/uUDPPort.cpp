@@ -4,6 +4,7 @@
 #include "uFileLoader.h"
 #include "uFrameCutter.h"
 #include "uPortSections.h"
+#include "uWireText.h"
 
 #include <chrono>
 
@@ -159,7 +160,7 @@ void TUDPPort::StartReceive()
 bool TUDPPort::Send(const QString &text)
 {
     QV_TRACE(QStringLiteral("TUDPPort.Send"));
-    return Connected && Thread && Thread->Send(text.toLatin1(), ClientIp, ClientPort);
+    return Connected && Thread && Thread->Send(TextToWire(text), ClientIp, ClientPort);
 }
 
 quint16 TUDPPort::BoundPort() const

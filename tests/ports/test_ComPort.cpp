@@ -12,6 +12,8 @@
 using namespace porttest;
 using testsupport::WaitFor;
 
+using testsupport::U8;
+
 namespace {
 
 class ComPortTest : public ::testing::Test
@@ -107,6 +109,22 @@ TEST_F(ComPortTest, StreamFramesReachDecode)
     EXPECT_EQ(Rig.Value(1), 5.0);
     EXPECT_EQ(Rig.Value(3), 12.5);
     EXPECT_EQ(Rig.Value(4), 0.0); // "#4F1  0;" is not a number
+}
+
+TEST_F(ComPortTest, TextsTravelAsUtf8BothWays)
+{
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    // A device printing from an ordinary source file sends UTF-8, split anywhere.
+    ASSERT_TRUE(Pty.Write("#25SGr\xC3"));
+    ASSERT_TRUE(Pty.Write("\xBC" + U8(u8"ße 21 °C;#0S€;")));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 1; }));
+    EXPECT_EQ(Rig.Text(25), QStringLiteral("Grüße 21 °C"));
+    EXPECT_EQ(Rig.Console.Texts(), QStringList{QStringLiteral("€")});
+    // What the user typed goes out as UTF-8.
+    port->Send(QStringLiteral("#7Sü°€;"));
+    const QByteArray expected = "#7S\xC3\xBC\xC2\xB0\xE2\x82\xAC;";
+    EXPECT_EQ(Pty.Read(expected.size()), expected);
 }
 
 TEST_F(ComPortTest, LongFrameRejectedAndNextHashStartsAgain)
