@@ -77,6 +77,7 @@ TEEEEingangUAuswahl::TEEEEingangUAuswahl(QWidget *parent, TEEAccessor<QString> t
 {
     MakeLabel(QStringLiteral("="), 128, 10, 8, 20);
     SetRowColor(InputRowColor);
+    WatchFormula(Edit, false);
 }
 
 TEEEAusgangUAuswahl::TEEEAusgangUAuswahl(QWidget *parent, TEEAccessor<QString> text,
@@ -86,6 +87,7 @@ TEEEAusgangUAuswahl::TEEEAusgangUAuswahl(QWidget *parent, TEEAccessor<QString> t
 {
     MakeLabel(QStringLiteral("=>"), 118, 10, 12, 20);
     SetRowColor(OutputRowColor);
+    WatchFormula(Edit, true);
 }
 
 TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString &mark, int markLeft,
@@ -95,6 +97,7 @@ TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString 
     MakeLabel(mark, markLeft, 10, markWidth, 20);
     Edit = MakeEdit(140, 7, 220, [this] { m_acc.Set(Obj(), Edit->text()); });
     SetRowColor(colour);
+    WatchFormula(Edit, false);
 }
 
 void TEEEEingang::ShowValue(QObject *object)

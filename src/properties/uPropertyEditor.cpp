@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 struct TEditorState
 {
     QPointer<QWidget> PanelProperties;
+    QPointer<QScrollArea> Scroller;
     QPointer<QWidget> PropertyForm;
     QPointer<QWidget> SparePanel;
     std::vector<QPointer<TEEListing>> Listings;
@@ -82,24 +85,31 @@ TEEListing::TEEListing(QWidget *panel) : QObject(panel), Panel(panel) {}
 void TPropertyEditor::Init(QWidget *panelProperties)
 {
     TEditorState &s = State();
-    delete s.PropertyForm.data(); // a second Init starts from scratch
+    delete s.Scroller.data(); // a second Init starts from scratch
     s.Listings.clear();
     s.CurrentListing = nullptr;
     s.BuildingListing = nullptr;
     s.CurrentObject = nullptr;
     s.RowTop = 0;
     s.PanelProperties = panelProperties;
-    auto *form = new QWidget(panelProperties);
+    auto *scroller = new QScrollArea(panelProperties);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Fill(scroller->viewport(), PanelColor);
+    auto *form = new QWidget;
     form->setObjectName(QStringLiteral("TPropertyForm"));
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    scroller->setWidget(form);
     if (panelProperties) {
         auto *outer = panelProperties->layout() ? panelProperties->layout()
                                                 : new QVBoxLayout(panelProperties);
         outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(form);
+        outer->addWidget(scroller);
     }
+    s.Scroller = scroller;
     s.PropertyForm = form;
     s.SparePanel = new QWidget(form);
     s.SparePanel->hide();
@@ -130,6 +140,7 @@ void TPropertyEditor::Place(TEEEintrag *row)
     row->move(0, s.RowTop);
     s.BuildingListing->Rows.push_back(row);
     s.RowTop += row->height();
+    s.BuildingListing->Panel->setMinimumHeight(s.RowTop);
 }
 
 void TPropertyEditor::Show(TEEListing *listing, QObject *object)
@@ -145,12 +156,15 @@ void TPropertyEditor::Show(TEEListing *listing, QObject *object)
     if (s.PanelProperties)
         s.PanelProperties->show();
     s.CurrentObject = object;
-    if (s.CurrentListing && s.CurrentListing != listing)
+    const bool other = s.CurrentListing != listing;
+    if (s.CurrentListing && other)
         s.CurrentListing->Panel->hide();
     s.CurrentListing = listing;
     for (TEEEintrag *row : listing->Rows)
         row->ShowValue(object);
     listing->Panel->show();
+    if (other && s.Scroller)
+        s.Scroller->verticalScrollBar()->setValue(0); // another kind starts at its title
 }
 
 void TPropertyEditor::Hide()
@@ -179,16 +193,21 @@ void TPropertyEditor::Refresh()
 
 void TPropertyEditor::ArrangeRows()
 {
-    TEditorState &s = State();
-    if (!s.CurrentListing)
+    ArrangeRows(State().CurrentListing);
+}
+
+void TPropertyEditor::ArrangeRows(TEEListing *listing)
+{
+    if (!listing)
         return;
     int top = 0;
-    for (TEEEintrag *row : s.CurrentListing->Rows) {
+    for (TEEEintrag *row : listing->Rows) {
         if (row->isHidden())
             continue;
         row->move(0, top);
         top += row->height();
     }
+    listing->Panel->setMinimumHeight(top);
 }
 
 TEEListing *TPropertyEditor::CurrentListing()
@@ -223,6 +242,10 @@ QWidget *TPropertyEditor::SparePanel()
 QWidget *TPropertyEditor::PanelProperties()
 {
     return State().PanelProperties;
+}
+QScrollArea *TPropertyEditor::Scroller()
+{
+    return State().Scroller;
 }
 
 int TPropertyEditor::ListingCount()

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+class QScrollArea;
 class TEEEintrag;
 
 // One setting's getter and setter; the object is supplied at call time (CurrentObject).
@@ -84,6 +85,9 @@ public:
     static void Hide();
     static void Refresh();
     static void ArrangeRows();
+    // Stacks the visible rows of listing from the top, whether it is shown or not, and lets the
+    // panel scroll to the last of them.
+    static void ArrangeRows(TEEListing *listing);
 
     static TEEListing *CurrentListing();
     static QObject *CurrentObject();
@@ -93,6 +97,9 @@ public:
     static QWidget *PropertyForm();
     static QWidget *SparePanel();
     static QWidget *PanelProperties();
+    // The scroll area around the property form: every row stays reachable however small the
+    // window.
+    static QScrollArea *Scroller();
     static int ListingCount();
 
     // Creates a row of kind R on the listing being built, below the previous row.
