@@ -466,3 +466,8 @@ void TMainForm::ShowInterfacePage()
     if (TabBar)
         TabBar->SelectTab(ModeInterface);
 }
+
+void TMainForm::ShowStatusHint(const QString &text)
+{
+    ConnectStatus3->setToolTip(text);
+}

@@ -23,6 +23,7 @@ public:
     virtual void ShowIndicator(uint32_t colour) = 0;
     virtual void HideIndicator() = 0;
     virtual void Refresh() {} // the port's settings changed
+    // A red indicator explains itself with the port's ErrorText.
 };
 
 enum class TPortKind { Serial, Udp, Other };
@@ -43,6 +44,10 @@ public:
     virtual void Disconnect() = 0;
     virtual void StartReceive() = 0;
     virtual bool IsLost() const { return false; }
+    // Why the device was lost, in German (after IsLost).
+    virtual QString LostReason() const { return QStringLiteral("Gerät nicht mehr erreichbar."); }
+    // The port as the user names it ("/dev/ttyUSB0", "192.168.2.8:15005").
+    virtual QString Title() const { return QString(); }
     // True when the port took the whole frame; a port that is not connected, or a device that
     // takes nothing, refuses it.
     virtual bool Send(const QString &text) = 0;
@@ -62,6 +67,10 @@ public:
     int32_t GetFilterHigh() const { return FilterHigh.load(); }
     void SetFilterHigh(int32_t high);
 
+    // Why the last connect failed or the device was lost, in German; empty after a good
+    // connect. User-interface thread.
+    QString ErrorText() const { return m_errorText; }
+
     bool Connected = false;
     std::unique_ptr<TPortBox> PortBox;
     std::atomic<bool> TerminalEcho{false}; // read by the receive thread
@@ -80,6 +89,10 @@ public:
     static void DisconnectAll();
     static void StartAll();
     static bool AnyLost();
+    // Every lost port's box turns red and tells why; returns the lines for the status.
+    static QString MarkLost();
+    // "title: error" of every port whose last connect failed, one per line.
+    static QString FailureText();
     // True when at least one admitting port took the frame.
     static bool SendToPorts(int channel, const QString &text);
     // Echo goes to the n-th port (from 1), 0 for none. The choice stays with the position: when
@@ -98,9 +111,12 @@ protected:
     void CreatePortBox();
     // A setting changed: the box rewrites its labels.
     void SettingsChanged();
+    void SetErrorText(const QString &text) { m_errorText = text; }
 
 private:
     static void ApplyTerminalEcho();
+
+    QString m_errorText;
 
     static std::vector<TQVPort *> s_ports;
     static int s_echoPosition;

@@ -11,6 +11,7 @@
 
 namespace {
 constexpr int IndicatorWidth = 6;
+constexpr uint32_t FailedColour = 0x0000FF; // the red of a port that did not open or was lost
 } // namespace
 
 QColor BgrColour(uint32_t bgr)
@@ -74,9 +75,15 @@ void TPortBoxPanel::ShowIndicator(uint32_t colour)
     Indicator->setPalette(pal);
     Indicator->show();
     Indicator->update();
+    // A red box says why: the device's error as the port words it.
+    setToolTip(colour == FailedColour ? Port->ErrorText() : QString());
 }
 
-void TPortBoxPanel::HideIndicator() { Indicator->hide(); }
+void TPortBoxPanel::HideIndicator()
+{
+    Indicator->hide();
+    setToolTip(QString());
+}
 
 bool TPortBoxPanel::IndicatorShown() const { return !Indicator->isHidden(); }
 
