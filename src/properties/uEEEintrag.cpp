@@ -3,6 +3,8 @@
 #include "uFormulaCheck.h"
 #include "uQVColor.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int MessageTop = 30;
 constexpr int MessageWidth = 350;
@@ -27,8 +29,20 @@ void TEEEintrag::SetRowColor(uint32_t colour)
 QLabel *TEEEintrag::MakeLabel(const QString &text, int left, int top, int width, int height)
 {
     auto *label = new QLabel(text, this);
+    // A wider desktop font widens the label rather than cutting its text.
+    width = std::max(width, label->fontMetrics().horizontalAdvance(text) + 1);
     label->setGeometry(left, top, width, height);
     return label;
+}
+
+QCheckBox *TEEEintrag::MakeCheck(const QString &text, int left, int top, int width)
+{
+    auto *check = new QCheckBox(text, this);
+    width = std::max(width, check->sizeHint().width());
+    // Kept inside the row: it moves left as far as it has grown beyond the row's edge.
+    left = std::min(left, RowWidth - width - 2);
+    check->setGeometry(left, top, width, 20);
+    return check;
 }
 
 QLineEdit *TEEEintrag::MakeEdit(int left, int top, int width, std::function<void()> done)

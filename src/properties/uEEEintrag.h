@@ -3,6 +3,7 @@
 // kinds share for their edit fields.
 #include "uPropertyEditor.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <functional>
@@ -31,7 +32,9 @@ public:
 
 protected:
     void SetRowColor(uint32_t colour);
+    // Labels and switches get at least the room their text needs in the font in use.
     QLabel *MakeLabel(const QString &text, int left, int top, int width, int height);
+    QCheckBox *MakeCheck(const QString &text, int left, int top, int width);
     // A single-line field 20 high whose editing-done (Enter, or leaving it changed) runs done.
     QLineEdit *MakeEdit(int left, int top, int width, std::function<void()> done);
     void PublishIndex() const { TPropertyEditor::SetCurrentIndex(Index); }

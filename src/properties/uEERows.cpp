@@ -59,8 +59,7 @@ TEEEZeichenUAuswahl::TEEEZeichenUAuswahl(QWidget *parent, const QString &caption
     : TEEEintrag(parent, caption), m_text(std::move(text)), m_switch(std::move(sw))
 {
     Edit = MakeEdit(140, 7, 150, [this] { m_text.Set(Obj(), Edit->text()); });
-    Check = new QCheckBox(switchCaption, this);
-    Check->setGeometry(300, 9, 60, 20);
+    Check = MakeCheck(switchCaption, 300, 9, 60);
     connect(Check, &QCheckBox::clicked, this, [this](bool on) { m_switch.Set(Obj(), on); });
 }
 
@@ -109,8 +108,7 @@ TEEEAuswahlFeld::TEEEAuswahlFeld(QWidget *parent, const QString &caption,
                                  const QString &switchCaption, TEEAccessor<bool> acc)
     : TEEEintrag(parent, caption), m_acc(std::move(acc))
 {
-    Check = new QCheckBox(switchCaption, this);
-    Check->setGeometry(145, 9, 60, 20);
+    Check = MakeCheck(switchCaption, 145, 9, 60);
     connect(Check, &QCheckBox::clicked, this, [this](bool on) { m_acc.Set(Obj(), on); });
 }
 
