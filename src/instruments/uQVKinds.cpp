@@ -1,5 +1,7 @@
 #include "uQVKinds.h"
 
+#include "uQVAnalogDisp.h"
+#include "uQVBargraph.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
 
@@ -28,7 +30,8 @@ using K = TKindId;
 std::vector<TInstrumentKind> MakeTable()
 {
     return {
-        Unbuilt(K::AnalogDisp, "TQVAnalogDisp", M::AnalogDigital, 2, "Analogeanzeige/-schieber"),
+        Row<TQVAnalogDisp>(K::AnalogDisp, "TQVAnalogDisp", M::AnalogDigital, 2,
+                           "Analogeanzeige/-schieber"),
         Row<TQVNumericDisp>(K::NumericDisp, "TQVNumericDisp", M::AnalogDigital, 0,
                             "Numerische Anzeige"),
         Unbuilt(K::TimeChart, "TQVTimeChart", M::Diagramme, 0, "Zeitdiagramm"),
@@ -41,7 +44,7 @@ std::vector<TInstrumentKind> MakeTable()
         Unbuilt(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
         Unbuilt(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
         Unbuilt(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
-        Unbuilt(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
+        Row<TQVBargraph>(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
         Row<TQVNumericOut>(K::NumericOut, "TQVNumericOut", M::AnalogDigital, 1,
                            "Numerische Ausgabe"),
     };

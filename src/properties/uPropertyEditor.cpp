@@ -17,8 +17,9 @@ namespace {
 struct TEditorState
 {
     QPointer<QWidget> PanelProperties;
-    QPointer<QScrollArea> Scroller;
     QPointer<QWidget> PropertyForm;
+    QPointer<QScrollArea> Scroller;
+    QPointer<QWidget> Content; // inside the form's scroll area: holds the listing panels
     QPointer<QWidget> SparePanel;
     std::vector<QPointer<TEEListing>> Listings;
     QPointer<TEEListing> CurrentListing;
@@ -85,33 +86,40 @@ TEEListing::TEEListing(QWidget *panel) : QObject(panel), Panel(panel) {}
 void TPropertyEditor::Init(QWidget *panelProperties)
 {
     TEditorState &s = State();
-    delete s.Scroller.data(); // a second Init starts from scratch
+    delete s.PropertyForm.data(); // a second Init starts from scratch
     s.Listings.clear();
     s.CurrentListing = nullptr;
     s.BuildingListing = nullptr;
     s.CurrentObject = nullptr;
     s.RowTop = 0;
     s.PanelProperties = panelProperties;
-    auto *scroller = new QScrollArea(panelProperties);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Fill(scroller->viewport(), PanelColor);
-    auto *form = new QWidget;
+    auto *form = new QWidget(panelProperties);
     form->setObjectName(QStringLiteral("TPropertyForm"));
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    scroller->setWidget(form);
     if (panelProperties) {
         auto *outer = panelProperties->layout() ? panelProperties->layout()
                                                 : new QVBoxLayout(panelProperties);
         outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(scroller);
+        outer->addWidget(form);
     }
-    s.Scroller = scroller;
+    // Listings taller than the window (the analog display has 35 rows) scroll.
+    auto *scroll = new QScrollArea(form);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    Fill(content, PanelColor);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
     s.PropertyForm = form;
-    s.SparePanel = new QWidget(form);
+    s.Scroller = scroll;
+    s.Content = content;
+    s.SparePanel = new QWidget(content);
     s.SparePanel->hide();
     if (!s.Dialogs.PickColor)
         s.Dialogs = PlatformDialogs();
@@ -120,12 +128,12 @@ void TPropertyEditor::Init(QWidget *panelProperties)
 TEEListing *TPropertyEditor::CreateListing()
 {
     TEditorState &s = State();
-    if (!s.PropertyForm || int(s.Listings.size()) >= MaxListings)
+    if (!s.Content || int(s.Listings.size()) >= MaxListings)
         return nullptr;
-    auto *panel = new QWidget(s.PropertyForm);
+    auto *panel = new QWidget(s.Content);
     Fill(panel, PanelColor);
     panel->hide();
-    s.PropertyForm->layout()->addWidget(panel);
+    s.Content->layout()->addWidget(panel);
     auto *listing = new TEEListing(panel);
     s.Listings.push_back(listing);
     s.CurrentListing = listing;
@@ -207,6 +215,7 @@ void TPropertyEditor::ArrangeRows(TEEListing *listing)
         row->move(0, top);
         top += row->height();
     }
+    // The scroll area learns how far the rows reach.
     listing->Panel->setMinimumHeight(top);
 }
 

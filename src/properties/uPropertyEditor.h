@@ -85,8 +85,8 @@ public:
     static void Hide();
     static void Refresh();
     static void ArrangeRows();
-    // Stacks the visible rows of listing from the top, whether it is shown or not, and lets the
-    // panel scroll to the last of them.
+    // Stacks the visible rows of one listing (an object that shows or hides rows of its own
+    // listing while another listing is current).
     static void ArrangeRows(TEEListing *listing);
 
     static TEEListing *CurrentListing();
@@ -97,7 +97,7 @@ public:
     static QWidget *PropertyForm();
     static QWidget *SparePanel();
     static QWidget *PanelProperties();
-    // The scroll area around the property form: every row stays reachable however small the
+    // The scroll area of the property form: every row stays reachable however small the
     // window.
     static QScrollArea *Scroller();
     static int ListingCount();
