@@ -141,6 +141,11 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setUndoRedoEnabled(false);
+    // The device's 80 columns stay in view beside the scroll bar, whatever the font's pitch.
+    Memo1->setMinimumWidth(Memo1->fontMetrics().horizontalAdvance(QString(TTerm::Columns, u'M')) +
+                           2 * Memo1->frameWidth() +
+                           2 * int(Memo1->document()->documentMargin()) +
+                           Memo1->verticalScrollBar()->sizeHint().width() + 2);
 
     auto *header = new QWidget(this);
     auto *headerLayout = new QHBoxLayout(header);

@@ -143,6 +143,7 @@ void TTerminal::Connect()
         return;
     Connecting = true;
     if (m_observer) {
+        m_observer->ShowStatusHint(QString());
         m_observer->HideCompileStates();
         m_observer->ShowConnectStatus(StatusYellow, QStringLiteral("Verbinden..."));
     }
@@ -157,8 +158,11 @@ void TTerminal::Connect()
         Timer.stop();
         StreamStopAll();
         ShowDisconnected();
-        if (m_observer)
+        if (m_observer) {
+            m_observer->ShowStatusHint(QStringLiteral("Verbindung fehlgeschlagen:\n") +
+                                       TQVPort::FailureText());
             m_observer->ShowInterfacePage();
+        }
         return;
     }
 
@@ -183,8 +187,12 @@ void TTerminal::Connect()
             return;
         if (m_observer)
             m_observer->FlushTerminalView();
-        if (TQVPort::AnyLost())
-            Disconnect();
+        if (!TQVPort::AnyLost())
+            return;
+        const QString lost = TQVPort::MarkLost();
+        Disconnect();
+        if (m_observer)
+            m_observer->ShowStatusHint(QStringLiteral("Verbindung verloren\n") + lost);
     });
     m_loop = &loop;
     if (Connected) {

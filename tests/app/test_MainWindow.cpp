@@ -411,6 +411,23 @@ TEST_F(MainWindowTest, ConnectAndDisconnectShowTheStatus)
     EXPECT_FALSE(form->Alive->isVisibleTo(form.get()));
 }
 
+TEST_F(MainWindowTest, TheModeTabBarLeavesTheStatusAndItsDotVisible)
+{
+    form->resize(TMainForm::DesignWidth, TMainForm::DesignHeight);
+    form->show();
+    form->Alive->show();
+    for (QWidget *w : {static_cast<QWidget *>(form->ConnectStatus3),
+                       static_cast<QWidget *>(form->Alive)}) {
+        const QPoint centre = w->geometry().center();
+        QWidget *top = form->childAt(centre);
+        EXPECT_TRUE(top == w || w->isAncestorOf(top))
+            << "covered by " << (top ? top->metaObject()->className() : "nothing");
+    }
+    // Resizing keeps them on top.
+    form->resize(TMainForm::DesignWidth + 200, TMainForm::DesignHeight);
+    EXPECT_EQ(form->childAt(form->Alive->geometry().center()), form->Alive);
+}
+
 TEST_F(MainWindowTest, FailedConnectSwitchesToTheInterfaceMode)
 {
     TQVPort::DeleteAll();
