@@ -23,6 +23,7 @@ public:
     virtual void ShowIndicator(uint32_t colour) = 0;
     virtual void HideIndicator() = 0;
     virtual void Refresh() {} // the port's settings changed
+    // A red indicator explains itself with the port's ErrorText.
     // Received data lost since the port last connected (0 hides the count).
     virtual void ShowLost(uint64_t lost) {}
 };
@@ -45,6 +46,10 @@ public:
     virtual void Disconnect() = 0;
     virtual void StartReceive() = 0;
     virtual bool IsLost() const { return false; }
+    // Why the device was lost, in German (after IsLost).
+    virtual QString LostReason() const { return QStringLiteral("Gerät nicht mehr erreichbar."); }
+    // The port as the user names it ("/dev/ttyUSB0", "192.168.2.8:15005").
+    virtual QString Title() const { return QString(); }
     // True when the port took the whole frame; a port that is not connected, or a device that
     // takes nothing, refuses it.
     virtual bool Send(const QString &text) = 0;
@@ -64,6 +69,9 @@ public:
     int32_t GetFilterHigh() const { return FilterHigh.load(); }
     void SetFilterHigh(int32_t high);
 
+    // Why the last connect failed or the device was lost, in German; empty after a good
+    // connect. User-interface thread.
+    QString ErrorText() const { return m_errorText; }
     // Received data that never reached Decode since the last Connect: datagrams the system
     // dropped (a full receive buffer while the program fell behind). Written by the receive
     // thread, shown on the port box.
@@ -91,6 +99,10 @@ public:
     static void DisconnectAll();
     static void StartAll();
     static bool AnyLost();
+    // Every lost port's box turns red and tells why; returns the lines for the status.
+    static QString MarkLost();
+    // "title: error" of every port whose last connect failed, one per line.
+    static QString FailureText();
     // True when at least one admitting port took the frame.
     static bool SendToPorts(int channel, const QString &text);
     // Echo goes to the n-th port (from 1), 0 for none. The choice stays with the position: when
@@ -111,6 +123,7 @@ protected:
     void CreatePortBox();
     // A setting changed: the box rewrites its labels.
     void SettingsChanged();
+    void SetErrorText(const QString &text) { m_errorText = text; }
     // The kinds call this when they open the device: counts start again.
     void ResetCounts();
 
@@ -119,6 +132,8 @@ private:
     std::atomic<uint64_t> Lost{0};
     std::atomic<uint64_t> Frames{0};
     uint64_t m_lostShown = 0; // what the box shows; user-interface thread
+
+    QString m_errorText;
 
     static std::vector<TQVPort *> s_ports;
     static int s_echoPosition;
