@@ -81,6 +81,7 @@ public:
     void Connect() override;
     void Disconnect() override;
     void StartReceive() override;
+    void StopReceive() override;
     bool IsLost() const override;
     void Send(const QString &text) override;
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+std::mutex TQVPort::s_listLock;
 std::vector<TQVPort *> TQVPort::s_ports;
 bool TQVPort::AllConnected = false;
 bool TQVPort::Testing = false;
@@ -20,13 +21,30 @@ constexpr uint32_t IndicatorGreen = 0x008000;
 constexpr uint32_t IndicatorRed = 0x0000FF;
 } // namespace
 
-TQVPort::TQVPort() { s_ports.push_back(this); }
+TQVPort::TQVPort()
+{
+    std::lock_guard<std::mutex> lock(s_listLock);
+    s_ports.push_back(this);
+}
 
 TQVPort::~TQVPort()
 {
+    LeaveList();
     PortBox.reset();
-    s_ports.erase(std::remove(s_ports.begin(), s_ports.end(), this), s_ports.end());
-    QV_TRACE(QStringLiteral("Remaining Ports:"), QString::number(s_ports.size()));
+}
+
+void TQVPort::LeaveList()
+{
+    std::size_t remaining = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_listLock);
+        const auto it = std::find(s_ports.begin(), s_ports.end(), this);
+        if (it == s_ports.end())
+            return;
+        s_ports.erase(it);
+        remaining = s_ports.size();
+    }
+    QV_TRACE(QStringLiteral("Remaining Ports:"), QString::number(remaining));
 }
 
 void TQVPort::SetPortBoxFactory(PortBoxFactory factory) { BoxFactory() = std::move(factory); }
@@ -92,6 +110,8 @@ void TQVPort::DisconnectAll()
     QV_TRACE(QStringLiteral("TQVPort.DisconnectAll"));
     const auto ports = s_ports;
     for (TQVPort *port : ports)
+        port->StopReceive();
+    for (TQVPort *port : ports)
         port->Disconnect();
 }
 
@@ -108,6 +128,7 @@ bool TQVPort::AnyLost()
 
 bool TQVPort::SendToPorts(int channel, const QString &text)
 {
+    std::lock_guard<std::mutex> lock(s_listLock);
     QV_TRACE(QStringLiteral(" PortList.count:"), QString::number(s_ports.size()));
     QV_TRACE(QStringLiteral("Kanal:"), QString::number(channel));
     bool sent = false;

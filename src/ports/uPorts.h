@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TFLSet;
@@ -42,6 +43,9 @@ public:
     virtual void Connect();
     virtual void Disconnect() = 0;
     virtual void StartReceive() = 0;
+    // Stops the receive thread and waits for it; the device stays open, so that the other
+    // ports' threads may still send to it until DisconnectAll closes them all.
+    virtual void StopReceive() {}
     virtual bool IsLost() const { return false; }
     virtual void Send(const QString &text) = 0;
 
@@ -75,9 +79,13 @@ public:
     static bool Testing;
 
     static void ConnectAll();
+    // Stops every receive thread first, then closes every device: no thread decoding on one
+    // port can relay to another port that is being closed.
     static void DisconnectAll();
     static void StartAll();
     static bool AnyLost();
+    // Also called on a receive thread (an in/out channel relays inside Decode): the list is
+    // held under ListLock while the ports send.
     static bool SendToPorts(int channel, const QString &text);
     static void SetTerminalEcho(int n);
     static void HideIndicators();
@@ -89,11 +97,17 @@ public:
     static void SetPortBoxFactory(PortBoxFactory factory);
 
 protected:
+    // Leaves the port list, so that no send reaches the port any more. A kind's destructor
+    // calls it first, before it tears down its device; the base destructor calls it again.
+    void LeaveList();
     // Called by the kinds' constructors once their defaults are set.
     void CreatePortBox();
     // A setting changed: the box rewrites its labels.
     void SettingsChanged();
 
 private:
+    // Guards the list's structure against the receive threads' SendToPorts; changed on the
+    // user-interface thread only, so reads there need no lock.
+    static std::mutex s_listLock;
     static std::vector<TQVPort *> s_ports;
 };

@@ -52,6 +52,7 @@ public:
     void Connect() override;
     void Disconnect() override;
     void StartReceive() override;
+    void StopReceive() override;
     void Send(const QString &text) override;
 
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
