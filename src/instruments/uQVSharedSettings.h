@@ -5,9 +5,11 @@
 #include "uFLBind.h"
 
 class TQVElement;
+class TEEEIntPaar;
 
-// Rows "Position" (X =, Y =) and "Abmaße" (Breite, Höhe).
-void AddGeometryRows();
+// Rows "Position" (X =, Y =) and "Abmaße" (Breite, Höhe); returns the size row, for kinds
+// whose size follows other settings.
+TEEEIntPaar *AddGeometryRows();
 // Row "Hintergrundfarbe".
 void AddBckGndColorRow();
 // Rows "Rahmenfarbe" and "Rahmenbreite".

@@ -179,11 +179,15 @@ void TPropertyEditor::Refresh()
 
 void TPropertyEditor::ArrangeRows()
 {
-    TEditorState &s = State();
-    if (!s.CurrentListing)
+    ArrangeRows(State().CurrentListing);
+}
+
+void TPropertyEditor::ArrangeRows(TEEListing *listing)
+{
+    if (!listing)
         return;
     int top = 0;
-    for (TEEEintrag *row : s.CurrentListing->Rows) {
+    for (TEEEintrag *row : listing->Rows) {
         if (row->isHidden())
             continue;
         row->move(0, top);

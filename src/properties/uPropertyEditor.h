@@ -82,6 +82,9 @@ public:
     static void Hide();
     static void Refresh();
     static void ArrangeRows();
+    // Stacks the visible rows of listing from the top, whether it is shown or not (a kind whose
+    // rows follow a count keeps its own listing in order).
+    static void ArrangeRows(TEEListing *listing);
 
     static TEEListing *CurrentListing();
     static QObject *CurrentObject();
