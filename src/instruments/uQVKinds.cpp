@@ -1,7 +1,11 @@
 #include "uQVKinds.h"
 
+#include "uQVFileRec.h"
+#include "uQVInOut.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
+#include "uQVPicture.h"
+#include "uQVled.h"
 
 #include <algorithm>
 
@@ -36,11 +40,11 @@ std::vector<TInstrumentKind> MakeTable()
         Unbuilt(K::RemoteLabel, "TQVRemoteLabel", M::Textinstrum, 0, "Fernanzeige"),
         Unbuilt(K::StringSend, "TQVStringSend", M::Textinstrum, 1, "Zeichenausgabe"),
         Unbuilt(K::Button, "TQVButton", M::Schaltinstrum, 0, "Taster"),
-        Unbuilt(K::Led, "TQVled", M::Optische, 0, "LED-Anzeige"),
-        Unbuilt(K::FileRec, "TQVFileRec", M::Erweitert, 1, "Dateirekorder"),
-        Unbuilt(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
+        Row<TQVled>(K::Led, "TQVled", M::Optische, 0, "LED-Anzeige"),
+        Row<TQVFileRec>(K::FileRec, "TQVFileRec", M::Erweitert, 1, "Dateirekorder"),
+        Row<TQVPicture>(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
         Unbuilt(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
-        Unbuilt(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
+        Row<TQVInOut>(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
         Unbuilt(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
         Row<TQVNumericOut>(K::NumericOut, "TQVNumericOut", M::AnalogDigital, 1,
                            "Numerische Ausgabe"),

@@ -200,7 +200,7 @@ bool TQVPicture::FitInstrument()
 void TQVPicture::Relayout()
 {
     if (m_inRelayout)
-        return; // a resize made by FitInstrument below
+        return; // a resize made below, by FitInstrument or by the snapshot
     m_inRelayout = true;
     const int fw = FrameWidth();
     PicturePanel->setGeometry(fw, fw, std::max(0, width() - 2 * fw),
@@ -211,11 +211,12 @@ void TQVPicture::Relayout()
                                   std::max(0, height() - 2 * fw));
         SizeImages();
     }
-    m_inRelayout = false;
     UpdateSizeRow();
+    // Still guarded: taking the edit-mode snapshot delivers pending resize events.
     SyncEditComp();
     if (EditComp)
         EditComp->GeometryChanged();
+    m_inRelayout = false;
 }
 
 void TQVPicture::UpdateSizeRow() const

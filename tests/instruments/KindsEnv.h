@@ -92,6 +92,11 @@ inline void PrintTo(const QString &s, std::ostream *os)
     *os << '"' << s.toStdString() << '"';
 }
 
+inline void PrintTo(const QByteArray &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 inline QStringList SectionKeys(const TFLSet *set)
 {
     QStringList keys;
