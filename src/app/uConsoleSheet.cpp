@@ -40,14 +40,32 @@ qsizetype TCons::FindBreak(QStringView text, qsizetype from, qsizetype &length)
     return -1;
 }
 
+void TCons::StartLine()
+{
+    m_staged.NewLines.append(QString());
+    m_lastLineLength = 0;
+    // Once MaxLines new lines are waiting, nothing older would survive in the memo.
+    if (m_staged.NewLines.size() > MaxLines)
+        m_staged.NewLines.removeFirst();
+    if (m_staged.NewLines.size() >= MaxLines) {
+        m_staged.Replace = true;
+        m_staged.Append.clear();
+    }
+}
+
 void TCons::AppendToLast(QStringView part)
 {
-    if (part.isEmpty())
-        return;
-    if (m_staged.NewLines.isEmpty())
-        m_staged.Append += part;
-    else
-        m_staged.NewLines.last() += part;
+    while (!part.isEmpty()) {
+        if (m_lastLineLength >= MaxLineLength)
+            StartLine(); // a full line goes on on the next one
+        const QStringView piece = part.left(MaxLineLength - m_lastLineLength);
+        if (m_staged.NewLines.isEmpty())
+            m_staged.Append += piece;
+        else
+            m_staged.NewLines.last() += piece;
+        m_lastLineLength += piece.size();
+        part = part.sliced(piece.size());
+    }
 }
 
 bool TCons::Write(QStringView payload)
@@ -64,14 +82,7 @@ bool TCons::Write(QStringView payload)
             break;
         }
         AppendToLast(payload.sliced(pos, at - pos));
-        m_staged.NewLines.append(QString());
-        // Once MaxLines new lines are waiting, nothing older would survive in the memo.
-        if (m_staged.NewLines.size() > MaxLines)
-            m_staged.NewLines.removeFirst();
-        if (m_staged.NewLines.size() >= MaxLines) {
-            m_staged.Replace = true;
-            m_staged.Append.clear();
-        }
+        StartLine();
         pos = at + length;
     }
     return true;
@@ -87,6 +98,7 @@ void TCons::Clear()
 {
     std::lock_guard<std::mutex> lock(ConsoleLock);
     m_staged = TChanges();
+    m_lastLineLength = 0;
 }
 
 qsizetype TCons::StagedLines() const

@@ -1,6 +1,9 @@
 #pragma once
 // The console view: the texts that devices send on channel 0, split into lines at "\n"
-// (backslash and n), CR or LF, keeping the last MaxLines lines.
+// (backslash and n), CR or LF, keeping the last MaxLines lines. A line holds at most
+// MaxLineLength characters; longer text goes on on a new line, so a device that never sends a
+// line break cannot grow one line without limit (each flush then costs the same, whatever the
+// memo shows).
 //
 // ConsoleWrite runs on whichever thread decodes, with DecodeLock held; it only stages the
 // change under ConsoleLock, and the user-interface thread moves it to the memo (a queued call
@@ -21,6 +24,7 @@ class TCons
 {
 public:
     static constexpr int MaxLines = 201;
+    static constexpr int MaxLineLength = 512;
 
     // A change to the memo: Append goes onto its last line, then each of NewLines starts a new
     // line. With Replace the memo is replaced by NewLines (so many lines arrived that nothing
@@ -49,9 +53,12 @@ public:
 
 private:
     void AppendToLast(QStringView part);
+    void StartLine();
 
     mutable std::mutex ConsoleLock;
     TChanges m_staged;
+    // Characters on the memo's last line once the staged changes are applied.
+    qsizetype m_lastLineLength = 0;
 };
 
 class TConsoleSheet : public QWidget, public TConsoleSink

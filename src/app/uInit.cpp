@@ -25,6 +25,7 @@
 #include "uTabBar.h"
 #include "uTermSheet.h"
 #include "uViewActions.h"
+#include "UInterpreter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -103,6 +104,7 @@ void Init(TMainForm &form)
 
     // Instrument listings and sections, in the fixed kind order.
     SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });
+    SetSheetSelectHook(&SelectSheetFromFormula); // the formula function "sheet"
     InitInstrumentKinds(*form.Loader);
 
     // The terminal and the file commands.

@@ -24,6 +24,7 @@
 #include "uTabLeiste.h"
 #include "uTermSheet.h"
 #include "uViewActions.h"
+#include "UInterpreter.h"
 
 #include <QApplication>
 #include <array>
@@ -92,6 +93,7 @@ TMainForm::~TMainForm()
     TQVPort::DeleteAll();
     SetCompileStateGate({});
     TNoticeBoard::SetListener({});
+    SetSheetSelectHook(nullptr);
     Channels.reset(); // its rows live in the work area
     delete Panel1;
     Panel1 = nullptr;

@@ -218,7 +218,7 @@ void TQVElement::SetFrameColor(uint32_t c)
 
 void TQVElement::SetFrameWidth(int w)
 {
-    m_frameWidth = w;
+    m_frameWidth = ClampTo(w, 0, MaxFrameWidth);
     update();
     Relayout();
     SyncEditComp();

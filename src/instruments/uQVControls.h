@@ -4,6 +4,7 @@
 // operations through which the rest of the program drives any instrument, and the send
 // convention of output instruments.
 #include "uFormulaBase.h"
+#include "uQVLimits.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,6 @@ QWidget *CurrentSheetWidget();
 
 constexpr int MaxDenomLength = 32;
 constexpr int MaxSourceLength = 255;
-constexpr int MaxGeometry = 9000; // larger positions and sizes are ignored
 
 constexpr uint32_t CompiledOkColor = 0x00AFD2AE;   // light green
 constexpr uint32_t SourceEmptyColor = 0x00C0C0C0;  // silver

@@ -1,5 +1,7 @@
 #include "uQVFont.h"
 
+#include "uQVLimits.h"
+
 #include <QApplication>
 
 QFont ToQFont(const TFontValue &f)
@@ -14,7 +16,7 @@ QFont ToQFont(const TFontValue &f)
             font.setStyleHint(QFont::SansSerif);
     }
     if (f.Size > 0)
-        font.setPointSize(f.Size);
+        font.setPointSize(std::min(f.Size, MaxFontSize));
     font.setBold(f.Bold);
     font.setItalic(f.Italic);
     font.setStrikeOut(f.StrikeOut);

@@ -19,7 +19,7 @@ int ChooseLook(double v, int count)
 
 int ClampLookCount(int n)
 {
-    return std::clamp(n, 1, MaxLooks);
+    return ClampTo(n, 1, MaxLooks);
 }
 
 void TLookRows::SetRow(int look, TEEEintrag *row)

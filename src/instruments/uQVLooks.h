@@ -2,14 +2,14 @@
 // Instruments that show one of up to ten prepared looks (the LED's colours, the picture
 // display's pictures): which look a value picks, and the property rows and file entries of the
 // looks, which follow the number of looks in use.
+#include "uQVLimits.h"
+
 #include <QPointer>
 #include <QString>
 #include <array>
 
 class TEEEintrag;
 class TEEListing;
-
-constexpr int MaxLooks = 10;
 
 // The smallest whole number n >= 0 with n > v - 0.000001, at most count: 0 for anything up to
 // 0, 1 for 1, 2 for 1.2. NaN picks 0.

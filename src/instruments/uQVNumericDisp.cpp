@@ -1,4 +1,5 @@
 #include "uQVNumericDisp.h"
+#include "uQVCaptionRow.h"
 #include "uQVSharedSettings.h"
 
 #include "uEENumberRows.h"
@@ -175,6 +176,7 @@ void TQVNumericDisp::UpdateDisplay()
     if (m_showUnit)
         shown += m_unitText;
     ValueLabel->setText(shown);
+    Relayout(); // a longer number takes its room from the caption
 }
 
 void TQVNumericDisp::ResetValue()
@@ -191,16 +193,22 @@ void TQVNumericDisp::UpdateCaption()
 
 void TQVNumericDisp::Relayout()
 {
+    // The name from w + 3, the value up to W - w - 3, their labels overlapping by 6 pixels.
     const int w = FrameWidth();
     const int W = width(), H = height();
-    const int b = TextWidthOf(NameLabel->text(), NameLabel->font());
-    NameLabel->setGeometry(w + 3, w, b, H - 2 * w);
-    ValueLabel->setGeometry(b + w - 3, w, std::max(0, W - 2 * w - b), H - 2 * w);
+    TCaptionRow row;
+    row.CaptionLeft = w + 3;
+    row.ValueRight = W - w - 3;
+    row.Gap = -6;
+    row.ValueLeftAlone = w - 3;
+    row.CaptionTop = row.ValueTop = w;
+    row.CaptionHeight = row.ValueHeight = std::max(0, H - 2 * w);
+    PlaceCaptionRow(row, NameLabel, ValueLabel, NameLabel->text(), ValueLabel->text());
 }
 
 void TQVNumericDisp::SetDecimals(int n)
 {
-    m_decimals = std::max(0, n);
+    m_decimals = ClampTo(n, 0, MaxDecimals);
     SetValueLocked(TakeValue().Value);
     UpdateDisplay();
     SyncEditComp();

@@ -5,6 +5,7 @@
 #include "uEERows.h"
 #include "uFLBind.h"
 #include "uFileLoader.h"
+#include "uQVCaptionRow.h"
 #include "uQVConvert.h"
 #include "uQVNumericDisp.h"
 #include "uQVSharedSettings.h"
@@ -41,6 +42,8 @@ TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVElement(owner)
     InputEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     InputEdit->installEventFilter(this);
     ApplyFontValue(InputEdit, font);
+    // A longer number takes its room from the caption.
+    connect(InputEdit, &QLineEdit::textChanged, this, [this] { Relayout(); });
 
     UnitLabel = new QLabel(this);
     UnitLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -95,17 +98,24 @@ void TQVNumericOut::Relayout()
 {
     const int w = FrameWidth();
     const int W = width(), H = height();
-    const int b = TextWidthOf(NameLabel->text(), NameLabel->font());
-    NameLabel->setGeometry(w + 3, w + 3, b, H - 2 * w - 3);
-
     const int side = std::max(0, H - 2 * w);
     SendButton->setGeometry(W - w - side, w, side, side);
 
-    UnitLabel->setGeometry(W - w - 3 - m_unitWidth - side, w + 3, m_unitWidth, H - 2 * w - 3);
+    const int unitLeft = W - w - 3 - m_unitWidth - side;
+    UnitLabel->setGeometry(unitLeft, w + 3, m_unitWidth, std::max(0, H - 2 * w - 3));
 
-    const int editLeft = b > 0 ? NameLabel->geometry().right() + 1 + 5 : w;
-    const int editWidth = m_unitWidth > 0 ? UnitLabel->x() - editLeft - 5 : W - w - side - editLeft;
-    InputEdit->setGeometry(editLeft, w, std::max(0, editWidth), H - 2 * w);
+    // The name from w + 3, the input box 5 pixels after it (at w without a name) up to the unit
+    // or the button.
+    TCaptionRow row;
+    row.CaptionLeft = w + 3;
+    row.ValueRight = m_unitWidth > 0 ? unitLeft - 5 : W - w - side;
+    row.Gap = 5;
+    row.ValueLeftAlone = w;
+    row.CaptionTop = w + 3;
+    row.CaptionHeight = std::max(0, H - 2 * w - 3);
+    row.ValueTop = w;
+    row.ValueHeight = side;
+    PlaceCaptionRow(row, NameLabel, InputEdit, NameLabel->text(), InputEdit->text());
 
     const int d = side - 4;
     if (d <= 0) {
@@ -113,6 +123,8 @@ void TQVNumericOut::Relayout()
         SendButton->setIcon(QIcon());
         return;
     }
+    if (ButtonGlyph.size() == QSize(d, d))
+        return; // the picture only follows the button's size
     ButtonGlyph = QImage(d, d, QImage::Format_RGB32);
     ResampleBitmap(ButtonImage, ButtonGlyph);
     QPixmap glyph = QPixmap::fromImage(ButtonGlyph);

@@ -19,7 +19,7 @@
 namespace {
 constexpr int PollMs = 10;
 constexpr int SettleMs = 100;       // the device gets this long after configuring
-constexpr int WriteStallMs = 1000;  // a device that takes no byte for this long drops the send
+constexpr int WriteStallMs = 1000;  // a device that takes no byte for this long refuses the send
 constexpr qint64 ReadChunk = 4096;
 
 std::mutex g_handlerLock; // guards the handler
@@ -55,8 +55,9 @@ bool Configure(QSerialPort &serial, const TSerialSettings &s)
            serial.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-// Writes all of data to a non-blocking descriptor; false when the device fails or stalls.
-bool WriteAll(int fd, QByteArrayView data)
+// Writes as much of data as the non-blocking descriptor takes, waiting at most waitMs each time
+// it takes nothing. Returns the number of bytes written, -1 when the device fails.
+qsizetype WriteSome(int fd, QByteArrayView data, int waitMs)
 {
     qsizetype done = 0;
     while (done < data.size()) {
@@ -68,12 +69,12 @@ bool WriteAll(int fd, QByteArrayView data)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
+            return -1;
         pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, WriteStallMs) <= 0 || (p.revents & (POLLERR | POLLNVAL)))
-            return false;
+        if (::poll(&p, 1, waitMs) <= 0 || (p.revents & (POLLERR | POLLNVAL)))
+            break;
     }
-    return true;
+    return done;
 }
 } // namespace
 
@@ -92,6 +93,16 @@ bool DeviceHungUp(int fd)
 }
 } // namespace
 bool IsSerialTimeoutCode(int code) { return code == QSerialPort::TimeoutError; }
+
+TReadErrorAction ReadErrorAction(int code, bool hungUp)
+{
+    if (code == QSerialPort::NoError || IsSerialTimeoutCode(code))
+        return TReadErrorAction::Continue;
+    if (IsSerialLostCode(code) || (code == QSerialPort::ReadError && hungUp))
+        return TReadErrorAction::Lost;
+    // An error that persists would otherwise open a new box right after each one is closed.
+    return TReadErrorAction::Report;
+}
 
 // ---- TComThread ----
 
@@ -129,16 +140,44 @@ void TComThread::Stop()
         m_thread.join();
 }
 
-void TComThread::Send(QByteArrayView text)
+bool TComThread::FlushPending(int fd, int waitMs)
+{
+    if (m_pending.isEmpty())
+        return true;
+    const qsizetype n = WriteSome(fd, m_pending, waitMs);
+    if (n < 0)
+        m_pending.clear(); // the device failed; its loss is noticed by the receive side
+    else
+        m_pending.remove(0, n);
+    m_pendingSize.store(m_pending.size());
+    return m_pending.isEmpty();
+}
+
+qsizetype TComThread::PendingBytes() const { return m_pendingSize.load(); }
+
+bool TComThread::Send(QByteArrayView text)
 {
     if (m_stop.load() || text.isEmpty())
-        return;
+        return false;
     TSendClaim claim(Claim);
     const int fd = m_fd.load();
     if (fd < 0)
-        return;
-    if (!WriteAll(fd, text))
+        return false;
+    // An earlier frame's rest goes first; while it cannot, this frame stays out entirely.
+    if (!FlushPending(fd, WriteStallMs)) {
         QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
+        return false;
+    }
+    const qsizetype n = WriteSome(fd, text, WriteStallMs);
+    if (n <= 0) {
+        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
+        return false;
+    }
+    if (n < text.size()) {
+        m_pending = text.sliced(n).toByteArray();
+        m_pendingSize.store(m_pending.size());
+    }
+    return true;
 }
 
 void TComThread::Run(TSerialSettings settings)
@@ -188,19 +227,22 @@ void TComThread::Run(TSerialSettings settings)
                 TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
                 cutter.FeedStream(QByteArrayView(buf, n), echo);
             }
+            if (m_pendingSize.load() > 0) {
+                TSendClaim claim(Claim);
+                FlushPending(m_fd.load(), 0);
+            }
             if (err == QSerialPort::NoError)
                 continue;
             serial.clearError();
-            if (IsSerialTimeoutCode(err))
+            const TReadErrorAction action = ReadErrorAction(
+                err, err == QSerialPort::ReadError && DeviceHungUp(int(serial.handle())));
+            if (action == TReadErrorAction::Continue)
                 continue;
-            if (IsSerialLostCode(err) ||
-                (err == QSerialPort::ReadError && DeviceHungUp(int(serial.handle())))) {
-                // The terminal notices the loss and disconnects, which stops this thread.
-                m_lost.store(true);
-                break;
-            }
-            TComPort::ReportLastError(err, stopping);
-            std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+            if (action == TReadErrorAction::Report)
+                TComPort::ReportLastError(err, stopping);
+            // The terminal notices the loss and disconnects, which stops this thread.
+            m_lost.store(true);
+            break;
         }
         // A frame cut off by the stop is dropped rather than decoded with a truncated value.
         cutter.Reset();
@@ -209,6 +251,9 @@ void TComThread::Run(TSerialSettings settings)
 
     {
         TSendClaim claim(Claim); // no send may be writing while the descriptor goes away
+        // A frame's rest still gets its chance, so the device does not keep half a command.
+        if (m_fd.load() >= 0 && !FlushPending(m_fd.load(), WriteStallMs))
+            QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
         m_fd.store(-1);
     }
     if (serial.isOpen())
@@ -324,10 +369,9 @@ bool TComPort::IsLost() const
     return Connected && Thread && Thread->Lost() && Terminal() && Terminal()->Connected;
 }
 
-void TComPort::Send(const QString &text)
+bool TComPort::Send(const QString &text)
 {
-    if (Connected && Thread)
-        Thread->Send(text.toLatin1());
+    return Connected && Thread && Thread->Send(text.toLatin1());
 }
 
 QString TComPort::DeviceList()

@@ -23,6 +23,15 @@ constexpr int SerialNoError = 0;
 bool IsSerialLostCode(int code);
 bool IsSerialTimeoutCode(int code);
 
+// What the receive thread does after a poll that left the device layer's error code.
+enum class TReadErrorAction {
+    Continue, // no error, or the poll timed out
+    Lost,     // the device is gone: the terminal notices and disconnects
+    Report,   // "LastError:" once, then the port counts as lost, so the terminal disconnects
+};
+// hungUp: the descriptor reports a hang-up (a vanished device reads as a plain read error).
+TReadErrorAction ReadErrorAction(int code, bool hungUp);
+
 struct TSerialSettings
 {
     QString Port;
@@ -50,14 +59,22 @@ public:
     bool StopRequested() const { return m_stop.load(); }
     bool Lost() const { return m_lost.load(); }
 
-    // User-interface thread: writes the bytes in order once no poll runs. The device object
-    // belongs to the receive thread, so the bytes go to its descriptor directly.
-    void Send(QByteArrayView text);
+    // User-interface thread: writes the frame once no poll runs. The device object belongs to
+    // the receive thread, so the bytes go to its descriptor directly. A frame goes out whole or
+    // not at all: false when the device took none of it (or still holds back an earlier frame's
+    // rest); when it stalls halfway, the rest is kept and written as soon as the device takes
+    // bytes again, before anything else.
+    bool Send(QByteArrayView text);
+    // Bytes of an accepted frame still waiting for the device.
+    qsizetype PendingBytes() const;
 
     TDeviceClaim Claim; // Receiving and Sending
 
 private:
     void Run(TSerialSettings settings);
+    // With the send claim held: writes what is pending, waiting at most waitMs for the device
+    // to take bytes; true when nothing is left.
+    bool FlushPending(int fd, int waitMs);
 
     TComPort *m_port;
     std::mutex m_stateLock; // guards m_openDone, m_openError, m_started
@@ -68,6 +85,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_lost{false};
     std::atomic<int> m_fd{-1}; // the open device's descriptor, -1 when closed
+    QByteArray m_pending;      // guarded by the send claim
+    std::atomic<qsizetype> m_pendingSize{0};
     std::thread m_thread;
 };
 
@@ -83,7 +102,7 @@ public:
     void StartReceive() override;
     void StopReceive() override;
     bool IsLost() const override;
-    void Send(const QString &text) override;
+    bool Send(const QString &text) override;
 
     TSerialSettings Settings() const;
 

@@ -10,6 +10,7 @@ std::mutex TQVPort::s_listLock;
 std::vector<TQVPort *> TQVPort::s_ports;
 bool TQVPort::AllConnected = false;
 bool TQVPort::Testing = false;
+int TQVPort::s_echoPosition = 0;
 
 namespace {
 TQVPort::PortBoxFactory &BoxFactory()
@@ -23,8 +24,11 @@ constexpr uint32_t IndicatorRed = 0x0000FF;
 
 TQVPort::TQVPort()
 {
-    std::lock_guard<std::mutex> lock(s_listLock);
-    s_ports.push_back(this);
+    {
+        std::lock_guard<std::mutex> lock(s_listLock);
+        s_ports.push_back(this);
+    }
+    ApplyTerminalEcho();
 }
 
 TQVPort::~TQVPort()
@@ -44,6 +48,7 @@ void TQVPort::LeaveList()
         s_ports.erase(it);
         remaining = s_ports.size();
     }
+    ApplyTerminalEcho();
     QV_TRACE(QStringLiteral("Remaining Ports:"), QString::number(remaining));
 }
 
@@ -135,16 +140,22 @@ bool TQVPort::SendToPorts(int channel, const QString &text)
     for (TQVPort *port : s_ports) {
         if (!port->Admits(channel))
             continue;
-        port->Send(text);
-        sent = true;
+        if (port->Send(text))
+            sent = true;
     }
     return sent;
 }
 
 void TQVPort::SetTerminalEcho(int n)
 {
+    s_echoPosition = n;
+    ApplyTerminalEcho();
+}
+
+void TQVPort::ApplyTerminalEcho()
+{
     for (size_t i = 0; i < s_ports.size(); ++i)
-        s_ports[i]->TerminalEcho.store(int(i) + 1 == n);
+        s_ports[i]->TerminalEcho.store(int(i) + 1 == s_echoPosition);
 }
 
 void TQVPort::HideIndicators()
@@ -156,7 +167,7 @@ void TQVPort::HideIndicators()
 
 void TQVPort::ConnectionTest()
 {
-    if ((Terminal() && Terminal()->Connected) || Testing)
+    if ((Terminal() && (Terminal()->Connected || Terminal()->Connecting)) || Testing)
         return;
     Testing = true;
     HideIndicators();

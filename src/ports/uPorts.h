@@ -47,7 +47,9 @@ public:
     // ports' threads may still send to it until DisconnectAll closes them all.
     virtual void StopReceive() {}
     virtual bool IsLost() const { return false; }
-    virtual void Send(const QString &text) = 0;
+    // True when the port took the whole frame; a port that is not connected, or a device that
+    // takes nothing, refuses it.
+    virtual bool Send(const QString &text) = 0;
 
     bool Admits(int channel) const
     {
@@ -84,9 +86,12 @@ public:
     static void DisconnectAll();
     static void StartAll();
     static bool AnyLost();
-    // Also called on a receive thread (an in/out channel relays inside Decode): the list is
-    // held under ListLock while the ports send.
+    // True when at least one admitting port took the frame. Also called on a receive thread
+    // (an in/out channel relays inside Decode): the list is held under its lock while the
+    // ports send.
     static bool SendToPorts(int channel, const QString &text);
+    // Echo goes to the n-th port (from 1), 0 for none. The choice stays with the position: when
+    // ports come and go, whichever port is n-th now echoes.
     static void SetTerminalEcho(int n);
     static void HideIndicators();
     static void ConnectionTest();
@@ -106,8 +111,11 @@ protected:
     void SettingsChanged();
 
 private:
+    static void ApplyTerminalEcho();
+
     // Guards the list's structure against the receive threads' SendToPorts; changed on the
     // user-interface thread only, so reads there need no lock.
     static std::mutex s_listLock;
     static std::vector<TQVPort *> s_ports;
+    static int s_echoPosition;
 };

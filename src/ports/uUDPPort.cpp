@@ -35,15 +35,16 @@ void TUDPThread::Stop()
         m_thread.join();
 }
 
-void TUDPThread::Send(QByteArrayView text, const QString &clientIp, const QString &clientPort)
+bool TUDPThread::Send(QByteArrayView text, const QString &clientIp, const QString &clientPort)
 {
     if (m_stop.load())
-        return;
+        return false;
     TSendClaim claim(Claim);
     if (!m_socket->SetRemote(clientIp, clientPort))
         QV_TRACE(QStringLiteral("UDP.Connect:Fehler beim Senden; "), m_socket->ErrorText());
-    m_socket->Send(text);
+    const bool sent = m_socket->Send(text);
     QV_TRACE(QStringLiteral("TUDPThread.Send"));
+    return sent;
 }
 
 void TUDPThread::Run()
@@ -145,11 +146,10 @@ void TUDPPort::StartReceive()
         Thread->Start();
 }
 
-void TUDPPort::Send(const QString &text)
+bool TUDPPort::Send(const QString &text)
 {
     QV_TRACE(QStringLiteral("TUDPPort.Send"));
-    if (Connected && Thread)
-        Thread->Send(text.toLatin1(), ClientIp, ClientPort);
+    return Connected && Thread && Thread->Send(text.toLatin1(), ClientIp, ClientPort);
 }
 
 quint16 TUDPPort::BoundPort() const

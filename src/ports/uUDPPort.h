@@ -28,7 +28,8 @@ public:
     bool StopRequested() const { return m_stop.load(); }
 
     // User-interface thread: one datagram to clientIp:clientPort, read anew for every send.
-    void Send(QByteArrayView text, const QString &clientIp, const QString &clientPort);
+    // False when the socket refused it.
+    bool Send(QByteArrayView text, const QString &clientIp, const QString &clientPort);
 
     TUdpSocket &Socket() { return *m_socket; }
     TDeviceClaim Claim; // Receiving and Sending
@@ -53,7 +54,7 @@ public:
     void Disconnect() override;
     void StartReceive() override;
     void StopReceive() override;
-    void Send(const QString &text) override;
+    bool Send(const QString &text) override;
 
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
     quint16 BoundPort() const;

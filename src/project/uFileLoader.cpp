@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QSaveFile>
 #include <QtDebug>
 
 namespace {
@@ -106,16 +107,24 @@ void TFileLoad::ShowMessage(const QString &text) const
 
 bool TFileLoad::Save() { return SaveToFile(m_fileName); }
 
-bool TFileLoad::SaveToFile(const QString &path)
+bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &body)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool ok = SaveTo(file);
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    if (!body || !body(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool TFileLoad::SaveToFile(const QString &path)
+{
+    return WriteFileSafely(path, [this](QIODevice &device) { return SaveTo(device); });
 }
 
 bool TFileLoad::SaveTo(QIODevice &device)
@@ -164,6 +173,23 @@ void TFileLoad::SavePorts()
 }
 
 // --- Reading ---------------------------------------------------------------------------------
+
+bool TFileLoad::IsProjectFile(const QString &path) const
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    TFLLineReader reader(&file);
+    QString line;
+    while (reader.ReadLine(line)) {
+        if (!StartsHeader(line))
+            continue;
+        for (const auto &set : m_sets)
+            if (line.startsWith(set->Name()))
+                return true;
+    }
+    return false;
+}
 
 bool TFileLoad::Load() { return LoadFromFile(m_fileName); }
 

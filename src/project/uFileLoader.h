@@ -124,7 +124,8 @@ public:
     // --- Writing. The project writer decides the order of the sections (general settings,
     // ports, sheets with their instruments) by calling SaveSet and SavePorts.
     void SetProjectWriter(TProjectWriter writer) { m_projectWriter = std::move(writer); }
-    // Writes to FileName. False when the file cannot be opened for writing or a write fails.
+    // Writes to FileName. False when the file cannot be opened for writing or a write fails;
+    // the old file then stays as it was (WriteFileSafely).
     bool Save();
     bool SaveToFile(const QString &path);
     // Writes to an open device (a temporary file that the caller renames, a buffer).
@@ -138,6 +139,8 @@ public:
     void WriteLine(const QString &line);
 
     // --- Reading.
+    // Whether the file can be read and holds at least one header of a registered section.
+    bool IsProjectFile(const QString &path) const;
     // Reads FileName. False only when the file cannot be opened.
     bool Load();
     bool LoadFromFile(const QString &path);
@@ -168,6 +171,11 @@ private:
     bool m_writeOk = true;
     TFLLineReader *m_reader = nullptr;
 };
+
+// Writes path through body without ever leaving it half written: body writes a temporary file
+// next to it, which replaces the old file only once complete. Where no temporary file can be
+// made (a writable file in a folder that is not), body writes into the file itself.
+bool WriteFileSafely(const QString &path, const std::function<bool(QIODevice &)> &body);
 
 // The single file loader of the program, installed at start-up.
 TFileLoad *FileLoad();

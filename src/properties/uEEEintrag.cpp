@@ -38,6 +38,9 @@ QLineEdit *TEEEintrag::MakeEdit(int left, int top, int width, std::function<void
 void TEEEintrag::Finish(std::size_t i)
 {
     m_edits[i].Dirty = false;
+    // A field shown read-only (a size that follows from the picture) applies nothing.
+    if (m_edits[i].Edit->isReadOnly())
+        return;
     m_edits[i].Done();
 }
 

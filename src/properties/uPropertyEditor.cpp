@@ -247,7 +247,16 @@ TEEDialogs &TPropertyEditor::Dialogs()
 
 TEEFileContext &TPropertyEditor::Files()
 {
-    return State().Files;
+    // Every file and picture row of every kind asks here; unless told otherwise, the names are
+    // those of the program's project file, looked up when a row asks.
+    TEEFileContext &files = State().Files;
+    if (!files.ProjectDir)
+        files.ProjectDir = [] { return FileLoad() ? FileLoad()->ProjectDir() : QString(); };
+    if (!files.MakeRelative)
+        files.MakeRelative = [](const QString &name) {
+            return FileLoad() ? FileLoad()->MakeRelative(name) : name;
+        };
+    return files;
 }
 
 void TPropertyEditor::SetMessageHandler(std::function<void(const QString &)> handler)

@@ -51,7 +51,9 @@ struct TEEDialogs
         PickPicture;
 };
 
-// Where chosen file names are made relative; the project's file commands install these.
+// Where chosen file names are made relative. By default the project folder and MakeRelative of
+// the program's file loader (FileLoad()), so every file and picture row follows the project
+// without anything to wire per instrument kind; tests may install their own.
 struct TEEFileContext
 {
     std::function<QString()> ProjectDir;

@@ -136,8 +136,11 @@ void TTerminal::ShowDisconnected()
 void TTerminal::Connect()
 {
     QV_TRACE(QStringLiteral("Terminal.Connect"));
-    if (Connected)
+    // A click that arrives while connecting (or while the connection test walks the ports)
+    // would run a second connect inside this one.
+    if (Connected || Connecting || TQVPort::Testing)
         return;
+    Connecting = true;
     if (m_observer) {
         m_observer->HideCompileStates();
         m_observer->ShowConnectStatus(StatusYellow, QStringLiteral("Verbinden..."));
@@ -146,6 +149,7 @@ void TTerminal::Connect()
 
     TQVPort::ConnectAll();
     Connected = TQVPort::AllConnected;
+    Connecting = false;
     if (!Connected) {
         if (m_observer)
             m_observer->UpdateViewStatus();

@@ -61,6 +61,9 @@ public:
 
     std::array<TKanal, KanalCount> Kanal;
     bool Connected = false;
+    // True from the start of Connect until the ports are open (or failed): a second Connect
+    // arriving through the events it lets run is ignored.
+    bool Connecting = false;
     QTimer Timer;
     // Serialises Decode across receive threads and the manual receive, and guards the
     // dependency lists while CompileAll rebuilds them.

@@ -28,6 +28,13 @@ void TEditMode::Enter()
     }
     if (TSheet *s = CurrentSheet())
         s->setFocus(); // may fail while the window is hidden; that is fine
+    // A live instrument's control must not keep the keys (the window remembers its focus
+    // while inactive); the host's key filter catches what still reaches one.
+    if (QWidget *f = m_host->window()->focusWidget(); InsideInstrument(f, m_host)) {
+        f->clearFocus();
+        if (TSheet *s = CurrentSheet())
+            s->setFocus();
+    }
     m_host->SetHostColour(EditHostColour);
     m_host->UpdateStripColour();
 }
@@ -273,6 +280,7 @@ bool TEditMode::HandleKey(QKeyEvent *event)
             v->move(step(v->pos()));
         PlaceMarkers();
         MoveMarkedToSnapshots();
+        TPropertyEditor::Refresh(); // the position row follows the instrument
     };
     // Integer division truncates toward zero, which keeps 0 at 0 going left.
     switch (event->key()) {

@@ -1,6 +1,7 @@
 #include "uEditPanel.h"
 
 #include "uEditMode.h"
+#include "uFileLoader.h"
 #include "uQVColor.h"
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
@@ -46,6 +47,18 @@ void TEditPanel::paintEvent(QPaintEvent *)
     Background()->Paint(p, rect(), Background()->EditColor());
 }
 
+void TEditPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A larger sheet shows more of the instruments that were cut at its edge.
+    TEditMode *edit = Edit();
+    if (!edit || !edit->EditMode())
+        return;
+    for (TEditCompView *c : m_editComps)
+        if (c->Clipped())
+            c->Refresh();
+}
+
 void TEditPanel::mousePressEvent(QMouseEvent *event)
 {
     if (TEditMode *edit = Edit())
@@ -82,10 +95,14 @@ TEditCompView::~TEditCompView()
 
 void TEditCompView::Refresh()
 {
-    setGeometry(m_element->geometry());
+    const QRect bounds = m_element->geometry();
+    setGeometry(bounds);
     m_picture = QPixmap();
-    if (m_element->width() > 0 && m_element->height() > 0)
-        m_picture = m_element->grab();
+    const QRect visible = bounds.intersected(m_panel->rect()).translated(-bounds.topLeft());
+    m_pictureAt = visible.isEmpty() ? QPoint() : visible.topLeft();
+    m_clipped = visible != QRect(QPoint(0, 0), bounds.size());
+    if (!visible.isEmpty())
+        m_picture = m_element->grab(visible);
     update();
 }
 
@@ -94,7 +111,7 @@ void TEditCompView::paintEvent(QPaintEvent *)
     if (m_picture.isNull())
         return;
     QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
+    p.drawPixmap(m_pictureAt, m_picture);
 }
 
 void TEditCompView::mousePressEvent(QMouseEvent *event)
@@ -127,7 +144,10 @@ void TEditCompHandle::Sync()
     if (!m_view)
         return;
     TEditMode *edit = Edit();
-    if (edit && edit->EditMode())
+    // Reading a file calls many setters per instrument; the sheet change after the read takes
+    // each picture once.
+    const bool reading = FileLoad() && FileLoad()->Loading();
+    if (edit && edit->EditMode() && !reading)
         m_view->Refresh();
     else
         m_view->setGeometry(m_view->Element()->geometry());

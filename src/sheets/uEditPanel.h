@@ -30,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -39,7 +40,9 @@ private:
     std::vector<TEditCompView *> m_editComps;
 };
 
-// The snapshot: an image of its instrument at the instrument's place on the overlay.
+// The snapshot: an image of its instrument at the instrument's place on the overlay. Only the
+// part of the instrument that the sheet shows is taken, so a snapshot never costs more than the
+// sheet, however large the instrument.
 class TEditCompView : public QWidget
 {
     Q_OBJECT
@@ -49,9 +52,13 @@ public:
 
     TQVElement *Element() const { return m_element; }
     TEditPanel *Panel() const { return m_panel; }
-    // Takes the instrument's bounds and lets it paint itself into the picture.
+    // Takes the instrument's bounds and lets it paint its visible part into the picture.
     void Refresh();
     const QPixmap &Picture() const { return m_picture; }
+    // Where the picture lies in the snapshot (the instrument's coordinates).
+    QPoint PictureAt() const { return m_pictureAt; }
+    // Part of the instrument lay outside the sheet when the picture was taken.
+    bool Clipped() const { return m_clipped; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -63,6 +70,8 @@ private:
     TQVElement *m_element;
     TEditPanel *m_panel;
     QPixmap m_picture;
+    QPoint m_pictureAt;
+    bool m_clipped = false;
 };
 
 // The handle an instrument owns (TQVElement::EditComp). The snapshot widget is a child of the
@@ -72,7 +81,8 @@ class TEditCompHandle : public TEditComp
 public:
     explicit TEditCompHandle(TEditCompView *view) : m_view(view) {}
     ~TEditCompHandle() override;
-    // Outside edit mode only the bounds follow; the picture is taken when edit mode starts.
+    // Outside edit mode, and while a project file is read, only the bounds follow; the picture
+    // is taken when edit mode starts or the sheet is shown.
     void Sync() override;
     void GeometryChanged() override;
     TEditCompView *View() const { return m_view; }

@@ -8,6 +8,7 @@
 #include "uSheetBckgnd.h"
 #include "uTabLeiste.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -55,15 +56,19 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
         auto *view = new TEditCompView(sheet->EditPanel(), e);
         // A new instrument lands above the overlay; the overlay must stay on top.
         sheet->EditPanel()->raise();
-        if (RunSheet() && RunSheet()->EditMode())
+        // While a file is read, the sheet change that follows takes the picture.
+        const bool reading = FileLoad() && FileLoad()->Loading();
+        if (RunSheet() && RunSheet()->EditMode() && !reading)
             QTimer::singleShot(0, view, [view] { view->Refresh(); });
         return std::make_unique<TEditCompHandle>(view);
     });
     resize(800, 600);
+    qApp->installEventFilter(this);
 }
 
 TRunSheet::~TRunSheet()
 {
+    qApp->removeEventFilter(this);
     m_edit->ClearSelection();
     // Sheets (with their instruments) go first, while the sheet list is still installed.
     while (m_sheets.Count() > 0)
@@ -238,6 +243,45 @@ void TRunSheet::MenuItem_PasteClick()
 void TRunSheet::MenuItem_DelClick()
 {
     m_edit->DeleteMarkedElements();
+}
+
+int SelectSheetFromFormula(int n)
+{
+    TRunSheet *host = g_runSheet;
+    if (!host)
+        return 1;
+    const TSheetList &list = host->Sheets();
+    const int shown = list.SharedShownNumber();
+    if (n < 1 || n > list.SharedCount() || n == shown)
+        return shown;
+    QMetaObject::invokeMethod(
+        host,
+        [n] {
+            if (TRunSheet *h = RunSheet())
+                h->TabLeiste()->SelectTab(n - 1); // ignores a tab that went meanwhile
+        },
+        Qt::QueuedConnection);
+    return n;
+}
+
+bool InsideInstrument(const QWidget *w, const QWidget *host)
+{
+    if (!w || !host || !host->isAncestorOf(w))
+        return false;
+    for (; w && w != host; w = w->parentWidget())
+        if (qobject_cast<const TQVElement *>(w))
+            return true;
+    return false;
+}
+
+bool TRunSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && EditMode() && watched->isWidgetType() &&
+        InsideInstrument(static_cast<QWidget *>(watched), this)) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TRunSheet::keyPressEvent(QKeyEvent *event)

@@ -84,6 +84,9 @@ public:
     std::function<void()> OnOpenKey;
 
 protected:
+    // In edit mode the live instruments lie under the overlays: keys aimed at one of their
+    // controls (which may still hold the focus) go to edit mode instead.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -101,3 +104,9 @@ private:
 
 // The single host form (null before start-up made one).
 TRunSheet *RunSheet();
+// The formula function "sheet(n)": shows sheet n (from 1) if it exists and is not shown, and
+// returns the number of the sheet shown afterwards. Safe on the decoding thread: the switch
+// itself is queued to the user-interface thread.
+int SelectSheetFromFormula(int n);
+// Whether w is a control of a live instrument (or the instrument itself) on host's sheets.
+bool InsideInstrument(const QWidget *w, const QWidget *host);

@@ -140,11 +140,24 @@ int TSheetList::IndexOf(const TSheet *sheet) const
     return it == m_sheets.end() ? -1 : int(it - m_sheets.begin());
 }
 
+void TSheetList::Publish()
+{
+    m_sharedCount.store(Count());
+    m_sharedShown.store(m_current ? IndexOf(m_current) + 1 : 0);
+}
+
+void TSheetList::SetCurrentSheet(TSheet *sheet)
+{
+    m_current = sheet;
+    Publish();
+}
+
 void TSheetList::AddSheet(TSheet *sheet)
 {
     m_sheets.push_back(sheet);
     if (!m_current)
         m_current = sheet;
+    Publish();
 }
 
 void TSheetList::RemoveSheet(TSheet *sheet)
@@ -152,6 +165,7 @@ void TSheetList::RemoveSheet(TSheet *sheet)
     m_sheets.erase(std::remove(m_sheets.begin(), m_sheets.end(), sheet), m_sheets.end());
     if (m_current == sheet)
         m_current = m_sheets.empty() ? nullptr : m_sheets.front();
+    Publish();
 }
 
 void TSheetList::Swap(int from, int to)
@@ -159,6 +173,7 @@ void TSheetList::Swap(int from, int to)
     if (!Sheet(from) || !Sheet(to))
         return;
     std::swap(m_sheets[size_t(from)], m_sheets[size_t(to)]);
+    Publish();
 }
 
 bool TSheetList::ContainsElement(const TQVElement *e) const

@@ -5,6 +5,7 @@
 #include "uFormulaBase.h"
 
 #include <QWidget>
+#include <atomic>
 #include <vector>
 
 class TQVElement;
@@ -65,7 +66,12 @@ public:
     // Swaps the sheets at the two indices; ignored unless both are valid.
     void Swap(int from, int to);
     TSheet *CurrentSheet() const { return m_current; }
-    void SetCurrentSheet(TSheet *sheet) { m_current = sheet; }
+    void SetCurrentSheet(TSheet *sheet);
+
+    // Readable from any thread (the formula function "sheet" runs while decoding): the number
+    // of sheets and the number (from 1) of the sheet shown, 0 when none.
+    int SharedCount() const { return m_sharedCount.load(); }
+    int SharedShownNumber() const { return m_sharedShown.load(); }
 
     // While set, the next "QVSHEET" section read fills the current sheet instead of a new one.
     bool ReuseFirstSheet = false;
@@ -77,8 +83,12 @@ public:
     void ForEachQVElement(const std::function<void(TQVElement *)> &fn) const;
 
 private:
+    void Publish();
+
     std::vector<TSheet *> m_sheets;
     TSheet *m_current = nullptr;
+    std::atomic<int> m_sharedCount{0};
+    std::atomic<int> m_sharedShown{0};
 };
 
 // The single sheet list of the program; installing it also makes it the element source.

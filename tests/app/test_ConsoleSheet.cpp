@@ -77,6 +77,46 @@ TEST_F(ConsoleSheetTest, WritesContinueTheLastLine)
     EXPECT_EQ(console.Lines(), QStringList({"Eins", "Zwei", "12,3"}));
 }
 
+TEST_F(ConsoleSheetTest, TextWithoutLineBreaksGoesOnOnNewLines)
+{
+    const int L = TCons::MaxLineLength;
+    struct Case
+    {
+        int payloads;  // "Hallo" each, no line break at all
+        bool flushEach; // flushed after every payload, or all at once
+    };
+    for (const Case c : {Case{1, true}, Case{L / 5 + 1, true}, Case{1000, false},
+                         Case{100000, false}, Case{3000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.payloads << (c.flushEach ? " flushed each" : ""));
+        console.Clear();
+        QString all;
+        for (int i = 0; i < c.payloads; ++i) {
+            console.ConsoleWrite(QStringLiteral("Hallo"));
+            all += QStringLiteral("Hallo");
+            if (c.flushEach)
+                console.Flush();
+        }
+        console.Flush();
+        const QStringList lines = console.Lines();
+        ASSERT_FALSE(lines.isEmpty());
+        ASSERT_LE(lines.size(), TCons::MaxLines);
+        for (const QString &line : lines)
+            EXPECT_LE(line.size(), L);
+        // Nothing lost or reordered: the shown lines are the end of the text, in full lines.
+        const QString shown = lines.join(QString());
+        EXPECT_TRUE(all.endsWith(shown));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_EQ(lines[i].size(), L) << i;
+        EXPECT_EQ(lines.last().size(), all.size() % L == 0 ? (all.size() >= L ? L : 0)
+                                                            : all.size() % L);
+    }
+    // A line break after a wrapped line starts a line as before.
+    console.Clear();
+    console.ConsoleWrite(QString(L + 3, u'x') + QStringLiteral("\\nweiter"));
+    console.Flush();
+    EXPECT_EQ(console.Lines(), QStringList({QString(L, u'x'), "xxx", "weiter"}));
+}
+
 TEST_F(ConsoleSheetTest, DecodedChannelZeroFramesAreShown)
 {
     EXPECT_TRUE(Decode("#0SEins\\nZwei;"));

@@ -13,6 +13,9 @@
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
 #include "uRibbonButton.h"
+#include "uDependencies.h"
+#include "uEEPickerRows.h"
+#include "uPropertyEditor.h"
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uSheetList.h"
@@ -330,8 +333,9 @@ TEST_F(MainWindowTest, OpeningAnUnreadableFileShowsTheMessage)
     openAnswer = Path("gibtsnicht.zorp");
     form->OpenClick();
     EXPECT_EQ(messages, QStringList({"Fehler beim Öffnen der Datei."}));
-    EXPECT_TRUE(TQVPort::PortList().empty());
-    EXPECT_TRUE(CurrentSheet()->Elements().empty());
+    // Nothing was read, so nothing of the project is given up.
+    EXPECT_EQ(TQVPort::PortList().size(), 2u);
+    EXPECT_EQ(CurrentSheet()->Elements().size(), 2u);
     EXPECT_EQ(Mode(), ModeEdit);
     EXPECT_FALSE(form->LoadingCover->isVisibleTo(form.get()));
 }
@@ -350,7 +354,7 @@ TEST_F(MainWindowTest, CommandLineOpensTheNamedProject)
     OpenFromCommandLine(*form, {QStringLiteral("quelvi"), Path("kaputt.zorp")});
     ASSERT_TRUE(testsupport::WaitFor([&] { return !messages.isEmpty(); }));
     EXPECT_EQ(messages, QStringList({"Fehler beim Öffnen der Datei."}));
-    EXPECT_TRUE(TQVPort::PortList().empty());
+    EXPECT_EQ(TQVPort::PortList().size(), 2u) << "the open project stays";
 }
 
 TEST(MainWindowTitle, NameIsCutTo32Characters)
@@ -553,6 +557,123 @@ TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
     form->ConnectClick();
     EXPECT_FALSE(alert);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("record.dat"))));
+}
+
+TEST_F(MainWindowTest, SheetFunctionSwitchesTheShownSheet)
+{
+    form->RunSheet->TabLeiste()->AddTab();
+    ASSERT_EQ(SheetList()->Count(), 2);
+    auto *disp = TQVNumericDisp::CreateNew(); // on the first sheet
+    disp->SetSource(QStringLiteral("sheet(#1)"));
+    CompileAll();
+    ASSERT_TRUE(disp->CompiledOk);
+    auto receive = [](const char *frame) {
+        std::lock_guard<std::mutex> lock(Terminal()->DecodeLock);
+        Terminal()->Decode(QString::fromLatin1(frame), nullptr);
+    };
+    struct Case { const char *frame; int shown; double result; };
+    const Case cases[] = {
+        {"#1F2;", 2, 2},   // shows the second sheet
+        {"#1F2.9;", 2, 2}, // truncated: already shown
+        {"#1F7;", 2, 2},   // no such sheet: stays, gives the sheet shown
+        {"#1F1;", 1, 1},
+        {"#1F0;", 1, 1},
+    };
+    for (const Case &c : cases) {
+        receive(c.frame);
+        EXPECT_EQ(disp->TakeValue().Value, c.result) << c.frame;
+        EXPECT_TRUE(testsupport::WaitFor([&] { return CurrentSheet() == SheetList()->Sheet(c.shown - 1); }))
+            << c.frame;
+        EXPECT_EQ(form->RunSheet->TabLeiste()->ActiveIndex(), c.shown - 1) << c.frame;
+    }
+}
+
+TEST_F(MainWindowTest, PickedPicturesAreStoredRelativeToTheProject)
+{
+    const QString project = Path("anlage.zorp");
+    saveAnswer = project;
+    form->SaveAsClick(); // the project folder is now dir
+    ASSERT_TRUE(messages.isEmpty());
+    QString asked;
+    TPropertyEditor::Dialogs().PickPicture = [&](const QString &, const QString &where,
+                                                 const QString &) -> std::optional<QString> {
+        asked = where;
+        return Path("hintergrund.png");
+    };
+    form->ButtonHintergrundClick();
+    TEEEBildDatei *row = nullptr;
+    for (TEEEintrag *r : TSheetBckgnd::Listing()->Rows)
+        if (auto *p = qobject_cast<TEEEBildDatei *>(r))
+            row = p;
+    ASSERT_NE(row, nullptr);
+    row->PickFile();
+    EXPECT_EQ(asked, dir.path() + u'/') << "the dialog opens in the project folder";
+    EXPECT_EQ(CurrentSheet()->Background()->PicFile(), "hintergrund.png");
+    form->SaveClick();
+    QFile saved(project);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("picFile \"hintergrund.png\""));
+
+    // A picture from elsewhere keeps its full name.
+    QTemporaryDir other;
+    TPropertyEditor::Dialogs().PickPicture = [&](const QString &, const QString &,
+                                                 const QString &) -> std::optional<QString> {
+        return other.filePath("bild.png");
+    };
+    row->PickFile();
+    EXPECT_EQ(CurrentSheet()->Background()->PicFile(), other.filePath("bild.png"));
+    TPropertyEditor::Dialogs() = TEEDialogs{};
+}
+
+TEST_F(MainWindowTest, AFileWithoutAProjectSectionIsRefusedAndTheProjectStays)
+{
+    BuildProject();
+    const QString project = Path("anlage.zorp");
+    saveAnswer = project;
+    form->SaveAsClick();
+    ASSERT_TRUE(messages.isEmpty());
+    const size_t instruments = CurrentSheet()->Elements().size();
+    const QByteArray notes = "Einkaufsliste\nQuark\nQuitten\n";
+    struct Case { const char *name; QByteArray content; };
+    const Case cases[] = {
+        {"notizen.txt", notes},
+        {"leer.zorp", QByteArray()},
+        {"fremd.zorp", "QVXYZ\nkey 1\n"},
+    };
+    for (const Case &c : cases) {
+        QFile f(Path(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        messages.clear();
+        openAnswer = Path(c.name);
+        form->OpenClick();
+        EXPECT_EQ(messages, QStringList{"Fehler beim Öffnen der Datei."}) << c.name;
+        EXPECT_EQ(CurrentSheet()->Elements().size(), instruments) << c.name;
+        EXPECT_EQ(TQVPort::PortList().size(), 2u) << c.name;
+        EXPECT_EQ(form->Loader->FileName(), project) << c.name;
+        EXPECT_EQ(form->windowTitle(), "anlage - Quelvi") << c.name;
+    }
+    // "Speichern" still writes the project, and the text file is untouched.
+    form->SaveClick();
+    QFile f(Path("notizen.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), notes);
+}
+
+TEST_F(MainWindowTest, NewAndOpenWaitForTheConnectionTest)
+{
+    BuildProject();
+    const size_t instruments = CurrentSheet()->Elements().size();
+    TQVPort::Testing = true;
+    form->NewClick();
+    openAnswer = Path("any.zorp");
+    form->OpenClick();
+    TQVPort::Testing = false;
+    EXPECT_EQ(TQVPort::PortList().size(), 2u);
+    EXPECT_EQ(CurrentSheet()->Elements().size(), instruments);
+    form->NewClick();
+    EXPECT_TRUE(TQVPort::PortList().empty());
 }
 
 } // namespace

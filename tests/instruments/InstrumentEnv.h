@@ -17,7 +17,11 @@ public:
     std::vector<QString> Sent;
     void Disconnect() override { Connected = false; }
     void StartReceive() override {}
-    void Send(const QString &text) override { Sent.push_back(text); }
+    bool Send(const QString &text) override
+    {
+        Sent.push_back(text);
+        return true;
+    }
 };
 
 class TInstrumentEnv

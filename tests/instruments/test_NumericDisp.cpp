@@ -151,6 +151,42 @@ TEST_F(NumericDispTest, RelayoutFollowsFrameAndCaption)
     EXPECT_EQ(Disp->ValueLabel->width(), 0);
 }
 
+TEST_F(NumericDispTest, AShownNumberIsNeverCutTheNameIs)
+{
+    Disp->SetWidth(120);
+    Disp->SetHeight(40);
+    Disp->SetDenom(QStringLiteral("K101"));
+    Disp->SetShowName(true);
+    const int w = Disp->FrameWidth();
+    struct Case { double value; int width; bool nameCut; };
+    const Case cases[] = {
+        {-1.48, 120, true},        // the walk-through's display
+        {12345.67, 120, true},
+        {0.5, 120, false},         // room for both
+        {-1.48, 300, false},
+        {-123456789.25, 200, true}, // leaves the name only a few pixels
+    };
+    for (const Case &c : cases) {
+        Disp->SetWidth(c.width);
+        Show(c.value);
+        const QString text = Disp->ValueLabel->text();
+        const int need = TextWidthOf(text, Disp->ValueLabel->font());
+        const QRect v = Disp->ValueLabel->geometry();
+        EXPECT_GE(v.width(), need) << text.toStdString() << " at " << c.width;
+        EXPECT_EQ(v.x() + v.width(), c.width - w - 3) << text.toStdString();
+        const int nameNeed = TextWidthOf(Disp->NameLabel->text(), Disp->NameLabel->font());
+        EXPECT_EQ(Disp->NameLabel->width() < nameNeed, c.nameCut) << text.toStdString();
+        EXPECT_EQ(Disp->NameLabel->text(), QStringLiteral("K101=")) << "only the room is cut";
+        EXPECT_TRUE(Disp->ValueLabel->alignment() & Qt::AlignRight);
+    }
+    // Narrower than the number itself: it reads from its first character.
+    Disp->SetWidth(40);
+    Show(-1.48);
+    EXPECT_EQ(Disp->NameLabel->width(), 0);
+    EXPECT_TRUE(Disp->ValueLabel->alignment() & Qt::AlignLeft);
+    EXPECT_EQ(Disp->ValueLabel->x(), w - 3);
+}
+
 TEST_F(NumericDispTest, ResetShowsZeroWhateverTheInitialValue)
 {
     Disp->SetInitValue(7);

@@ -185,6 +185,27 @@ TEST_F(NumericOutTest, CaptionPushesTheInputBoxRight)
     EXPECT_EQ(Out->InputEdit->x(), 9 + b + 5);
 }
 
+TEST_F(NumericOutTest, ATypedNumberIsNeverCutTheNameIs)
+{
+    Out->SetDenom(QStringLiteral("Sollwert Pumpe"));
+    Out->SetShowName(true);
+    Out->SetWidth(140);
+    const int nameNeed = TextWidthOf(Out->NameLabel->text(), Out->NameLabel->font());
+    for (const QString &typed : {QStringLiteral("1"), QStringLiteral("-1234,56"),
+                                 QStringLiteral("-123456789012")}) {
+        Type(typed);
+        const int need = TextWidthOf(typed, Out->InputEdit->font());
+        EXPECT_GT(Out->InputEdit->width(), need) << typed.toStdString();
+        EXPECT_EQ(Out->InputEdit->geometry().right() + 1, Out->SendButton->x())
+            << typed.toStdString();
+    }
+    EXPECT_LT(Out->NameLabel->width(), nameNeed) << "the name gave room";
+    EXPECT_EQ(Out->NameLabel->text(), QStringLiteral("Sollwert Pumpe="));
+    Type(QStringLiteral("1"));
+    Out->SetWidth(400);
+    EXPECT_EQ(Out->NameLabel->width(), nameNeed) << "with room the name is whole again";
+}
+
 TEST_F(NumericOutTest, ButtonGlyphIsTheResampledPictureWithTransparentBackground)
 {
     ASSERT_EQ(Out->ButtonImage.size(), QSize(100, 100));

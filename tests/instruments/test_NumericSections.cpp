@@ -6,6 +6,7 @@
 #include "uQVNumericOut.h"
 
 #include <QBuffer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +135,42 @@ TEST_F(NumericSectionsTest, ReadingGoesThroughTheSetters)
     EXPECT_EQ(d->FrameWidth(), 3);
     EXPECT_EQ(o->GetSource(), QStringLiteral("#7"));
     EXPECT_TRUE(o->IntOnly());
+}
+
+TEST_F(NumericSectionsTest, HugeNumbersInAFileAreBoundedToWhatCanBeDrawn)
+{
+    // Each case: a key line and what the instrument holds afterwards.
+    struct Case
+    {
+        const char *line;
+        std::function<int(TQVNumericDisp *)> get;
+        int want;
+    };
+    const Case cases[] = {
+        {"decimal 2000000000", [](auto *d) { return d->Decimals(); }, MaxDecimals},
+        {"decimal 21", [](auto *d) { return d->Decimals(); }, MaxDecimals},
+        {"decimal 20", [](auto *d) { return d->Decimals(); }, 20},
+        {"framewidth 2000000000", [](auto *d) { return d->FrameWidth(); }, MaxFrameWidth},
+        {"framewidth 99999999999", [](auto *d) { return d->FrameWidth(); }, 6}, // past 32 bits
+        {"font name=\"Arial\" size=2000000000 color=$00000000",
+         [](auto *d) { return d->Font().Size; }, MaxFontSize},
+        {"size x=9001 y=40", [](auto *d) { return d->width(); }, 200},
+        {"size x=9000 y=9000", [](auto *d) { return d->width(); }, 9000},
+    };
+    for (const Case &c : cases) {
+        Read(QStringLiteral("QVNUMERICDISP\r\nfixedDecimal true\r\n") +
+             QString::fromLatin1(c.line) + QStringLiteral("\r\n"));
+        auto *d = dynamic_cast<TQVNumericDisp *>(Env.Sheet->Elements().back());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(c.get(d), c.want) << c.line;
+        // Drawn at once: the text stays short and the layout keeps inside the instrument.
+        d->SetValue(-1.5);
+        d->UpdateDisplay();
+        EXPECT_LE(d->ValueLabel->text().size(), 3 + MaxDecimals) << c.line;
+        EXPECT_GE(d->ValueLabel->width(), 0) << c.line;
+        EXPECT_LE(d->ValueLabel->width(), d->width()) << c.line;
+        EXPECT_LE(d->ValueLabel->height(), d->height()) << c.line;
+    }
 }
 
 TEST_F(NumericSectionsTest, WrittenSettingsReadBackAndDuplicate)

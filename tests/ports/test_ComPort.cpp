@@ -3,6 +3,7 @@
 #include "uComPort.h"
 #include "uQVConvert.h"
 
+#include <QSerialPort>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -155,11 +156,44 @@ TEST_F(ComPortTest, SendIsByteExactWhileDeviceStreams)
     EXPECT_FALSE(port->Thread->Claim.Sending.load());
 }
 
+TEST_F(ComPortTest, AStalledDeviceGetsWholeFramesOrNone)
+{
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    // The device reads nothing, so its buffer fills; sends go on until one is refused.
+    auto frame = [](int i) {
+        return QStringLiteral("#1S%1%2;").arg(i, 6, 10, QChar(u'0')).arg(QString(200, u'x'));
+    };
+    QByteArray expected;
+    bool refused = false;
+    int taken = 0;
+    for (int i = 0; i < 5000 && !refused; ++i) {
+        if (port->Send(frame(i))) {
+            expected += frame(i).toLatin1();
+            ++taken;
+        } else {
+            refused = true;
+        }
+    }
+    ASSERT_TRUE(refused) << "the device never stalled";
+    ASSERT_GT(taken, 0);
+    // Once the device reads again, every taken frame arrives whole, and nothing of the refused
+    // one: the stream is exactly the taken frames.
+    const QByteArray got = Pty.Read(expected.size(), 10000);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the stream holds a cut or foreign frame";
+    EXPECT_TRUE(Pty.Read(1, 100).isEmpty()) << "nothing of the refused frame follows";
+    EXPECT_EQ(port->Thread->PendingBytes(), 0);
+    // And the port sends again.
+    EXPECT_TRUE(port->Send(QStringLiteral("#2F1;")));
+    EXPECT_EQ(Pty.Read(5), QByteArray("#2F1;"));
+}
+
 TEST_F(ComPortTest, SendOnClosedPortDoesNothing)
 {
     TComPort port;
     port.Port = Pty.SlavePath();
-    port.Send(QStringLiteral("#1F5;"));
+    EXPECT_FALSE(port.Send(QStringLiteral("#1F5;")));
     EXPECT_TRUE(Pty.Read(1, 50).isEmpty());
 }
 
@@ -235,6 +269,28 @@ TEST_F(ComPortTest, PartialFrameAtStopIsNotDecoded)
     ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 1; }));
     port->Disconnect();
     EXPECT_EQ(Rig.Value(1), 0.0);
+}
+
+TEST(ComPortReadErrors, AReportedErrorEndsTheConnection)
+{
+    struct Case
+    {
+        int code;
+        bool hungUp;
+        TReadErrorAction action;
+    } cases[] = {
+        {QSerialPort::NoError, false, TReadErrorAction::Continue},
+        {QSerialPort::TimeoutError, false, TReadErrorAction::Continue},
+        {QSerialPort::ResourceError, false, TReadErrorAction::Lost},
+        {QSerialPort::DeviceNotFoundError, false, TReadErrorAction::Lost},
+        {QSerialPort::ReadError, true, TReadErrorAction::Lost},
+        // One "LastError:" box, then the port counts as lost: no box follows the next poll.
+        {QSerialPort::ReadError, false, TReadErrorAction::Report},
+        {QSerialPort::UnknownError, false, TReadErrorAction::Report},
+        {QSerialPort::PermissionError, false, TReadErrorAction::Report},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReadErrorAction(c.code, c.hungUp), c.action) << c.code << " " << c.hungUp;
 }
 
 TEST(ComPortDevices, DeviceListJoinsNamesWithCommas)

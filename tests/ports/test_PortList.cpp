@@ -31,10 +31,15 @@ public:
     }
     void StartReceive() override { ++Starts; }
     bool IsLost() const override { return Lost; }
-    void Send(const QString &text) override { Sent << text; }
+    bool Send(const QString &text) override
+    {
+        Sent << text;
+        return Takes;
+    }
 
     bool Opens;
     bool Lost = false;
+    bool Takes = true; // whether Send reports the frame taken
     int Connects = 0, Disconnects = 0, Starts = 0;
     QStringList Sent;
 };
@@ -122,6 +127,18 @@ TEST_F(PortList, SendFollowsEachPortsFilter)
     EXPECT_FALSE(TQVPort::SendToPorts(250, QStringLiteral("frame")));
 }
 
+TEST_F(PortList, SendReportsWhetherAPortTookTheFrame)
+{
+    auto *a = new TTestPort;
+    auto *b = new TTestPort;
+    a->Takes = false;
+    EXPECT_TRUE(TQVPort::SendToPorts(10, QStringLiteral("frame"))) << "b took it";
+    b->Takes = false;
+    EXPECT_FALSE(TQVPort::SendToPorts(10, QStringLiteral("frame"))) << "asked, but refused";
+    EXPECT_EQ(a->Sent.size(), 2);
+    EXPECT_EQ(b->Sent.size(), 2);
+}
+
 TEST_F(PortList, TerminalEchoOnExactlyTheNthPort)
 {
     auto *a = new TTestPort;
@@ -134,6 +151,24 @@ TEST_F(PortList, TerminalEchoOnExactlyTheNthPort)
     EXPECT_TRUE(b->TerminalEcho.load());
     TQVPort::SetTerminalEcho(0);
     EXPECT_FALSE(b->TerminalEcho.load());
+}
+
+TEST_F(PortList, TerminalEchoStaysWithTheFirstPortAsPortsComeAndGo)
+{
+    TQVPort::SetTerminalEcho(1); // the terminal view is active, the list still empty
+    auto *a = new TTestPort;
+    EXPECT_TRUE(a->TerminalEcho.load()) << "a port added to an empty list echoes";
+    auto *b = new TTestPort;
+    EXPECT_FALSE(b->TerminalEcho.load());
+    delete a;
+    EXPECT_TRUE(b->TerminalEcho.load()) << "removing the first port hands the echo on";
+    TQVPort::DeleteAll(); // "Neu" and "Öffnen"
+    auto *c = new TTestPort;
+    EXPECT_TRUE(c->TerminalEcho.load()) << "the first port read from a file echoes";
+    TQVPort::SetTerminalEcho(0);
+    EXPECT_FALSE(c->TerminalEcho.load());
+    auto *d = new TTestPort;
+    EXPECT_FALSE(d->TerminalEcho.load()) << "no echo while the view is inactive";
 }
 
 TEST_F(PortList, AnyLostAndStartAllAskEveryPort)

@@ -3,10 +3,14 @@
 #include "uFLLineReader.h"
 #include "uPorts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -214,6 +218,116 @@ TEST_F(FileLoaderTest, UnopenableFilesReportFailure)
     EXPECT_FALSE(loader.SaveTo(readOnly));
 }
 
+QByteArray FileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+TEST_F(FileLoaderTest, SavingNeverLeavesTheOldFileHalfWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("anlage.zorp"));
+    ASSERT_TRUE(WriteText(path, "QVSHEET\r\n"));
+    TGauge a;
+    QByteArray seenWhileWriting;
+    loader.SetProjectWriter([&](TFileLoad &fl) {
+        fl.SaveSet(gauges, TFLItem::Of(&a));
+        seenWhileWriting = FileText(path);
+    });
+    ASSERT_TRUE(loader.SaveToFile(path));
+    EXPECT_EQ(seenWhileWriting, "QVSHEET\r\n") << "the old file stays whole until the new one is";
+    EXPECT_TRUE(FileText(path).startsWith("QVGAUGE\r\n"));
+
+    // A write that breaks off leaves the old file as it was, and no stray file behind.
+    const QByteArray before = FileText(path);
+    EXPECT_FALSE(WriteFileSafely(path, [](QIODevice &d) {
+        d.write("QVGA");
+        return false;
+    }));
+    EXPECT_EQ(FileText(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"anlage.zorp"});
+}
+
+// Runs body in a child process as an unprivileged user when the tests run as root (root
+// ignores folder permissions); returns body's result.
+bool AsUnprivilegedUser(const std::function<bool()> &body)
+{
+    if (::geteuid() != 0)
+        return body();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FileLoaderTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("nurlesen"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/anlage.zorp");
+    ASSERT_TRUE(WriteText(path, "QVSHEET\r\nalt\r\n"));
+    // Anyone may write the file; nobody but its owner may add files to the folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    TGauge a;
+    a.Decimal = 4;
+    loader.SetProjectWriter([&](TFileLoad &fl) { fl.SaveSet(gauges, TFLItem::Of(&a)); });
+    const bool saved = AsUnprivilegedUser([&] {
+        // No temporary file can be made here...
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly))
+            return false;
+        // ...and yet the project is saved, by the loader and by the main save path alike.
+        return loader.SaveToFile(path) && WriteFileSafely(path, [](QIODevice &d) {
+                   return d.write("QVGAUGE\r\ndecimal 4\r\n") > 0;
+               });
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(FileText(path).startsWith("QVGAUGE\r\n"));
+    EXPECT_FALSE(FileText(path).contains("alt"));
+    EXPECT_TRUE(FileText(path).contains("decimal 4"));
+}
+
+TEST_F(FileLoaderTest, AProjectFileHoldsARegisteredSection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case { const char *content; bool project; };
+    const Case cases[] = {
+        {"QVGAUGE\r\ndecimal 1\r\n", true},
+        {"\xEF\xBB\xBFQVSHEET\r\n", true},
+        {"Notizen\nQVGAUGEBIG\n", true},
+        {"Einkaufsliste\nQuark\n", false}, // "Q" lines that name no section
+        {"", false},
+        {"QVNOTHING\r\nkey 1\r\n", false},
+        {" QVGAUGE\r\n", false},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("datei"));
+        ASSERT_TRUE(WriteText(path, c.content));
+        EXPECT_EQ(loader.IsProjectFile(path), c.project) << c.content;
+    }
+    EXPECT_FALSE(loader.IsProjectFile(dir.filePath(QStringLiteral("fehlt.zorp"))));
+    EXPECT_FALSE(loader.IsProjectFile(QString()));
+    EXPECT_TRUE(made.empty()) << "looking creates nothing";
+}
+
 TEST_F(FileLoaderTest, MissingDefinitionShowsTheMessageAndWritesNothing)
 {
     QStringList shown;
@@ -235,7 +349,7 @@ public:
     ~TFakePort() override = default;
     void Disconnect() override {}
     void StartReceive() override {}
-    void Send(const QString &) override {}
+    bool Send(const QString &) override { return true; }
     QString Name;
 };
 

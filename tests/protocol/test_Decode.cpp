@@ -22,7 +22,7 @@ class FilterPort : public TQVPort
 public:
     void Disconnect() override {}
     void StartReceive() override {}
-    void Send(const QString &) override {}
+    bool Send(const QString &) override { return true; }
 };
 
 class DecodeTest : public ::testing::Test

@@ -108,6 +108,29 @@ TEST_F(TerminalTest, ConnectWithoutPortsRunsUntilDisconnect)
     EXPECT_EQ(quiet.starts + quiet.stops, 0);
 }
 
+TEST_F(TerminalTest, ConnectArrivingWhileConnectingIsIgnored)
+{
+    auto *port = new FakePort;
+    // A second click on "Verbinden": it runs inside the first connect's event processing.
+    QTimer::singleShot(0, &terminal, [&] { terminal.Connect(); });
+    ConnectAndRun([&] { terminal.Disconnect(); });
+    EXPECT_FALSE(terminal.Connected) << "after Trennen nothing connects again";
+    EXPECT_FALSE(terminal.Connecting);
+    EXPECT_EQ(port->connects, 1);
+    EXPECT_EQ(observer.captions, (QStringList{"Verbinden...", "Verbunden", "Getrennt"}));
+}
+
+TEST_F(TerminalTest, ConnectWaitsForTheConnectionTest)
+{
+    auto *port = new FakePort;
+    TQVPort::Testing = true;
+    terminal.Connect();
+    TQVPort::Testing = false;
+    EXPECT_FALSE(terminal.Connected);
+    EXPECT_EQ(port->connects, 0);
+    EXPECT_TRUE(observer.captions.isEmpty());
+}
+
 TEST_F(TerminalTest, DisconnectWhileDisconnectedDoesNothing)
 {
     terminal.Disconnect();

@@ -1,5 +1,6 @@
 // Edit mode: selecting, dragging, nudging, stacking, deleting, copy and paste.
 #include "SheetEnv.h"
+#include "uEENumberRows.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -27,6 +28,44 @@ TEST(EditMode, EnterShowsOverlaysWithSnapshotsOfTheInstruments)
     EXPECT_EQ(QColor(v->Picture().toImage().pixel(d->width() / 2, 7)), QColor(255, 0, 0));
     env.Host->LeaveEditMode();
     EXPECT_FALSE(env.Current()->EditPanel()->isVisible());
+}
+
+TEST(EditMode, SnapshotOfAHugeInstrumentCostsNoMoreThanTheSheet)
+{
+    TSheetEnv env; // the sheet is 800 x 600
+    const QSize sheet = env.Current()->EditPanel()->size();
+    struct Case { QPoint at; QSize size; QRect picture; };
+    const Case cases[] = {
+        {{0, 0}, {9000, 9000}, QRect(QPoint(0, 0), sheet)},
+        {{100, 50}, {9000, 9000}, QRect(0, 0, sheet.width() - 100, sheet.height() - 50)},
+        {{20, 30}, {200, 50}, QRect(0, 0, 200, 50)}, // fits: taken whole
+        {{9000, 9000}, {300, 300}, QRect()},          // off the sheet: nothing taken
+    };
+    std::vector<TQVNumericDisp *> displays;
+    for (const Case &c : cases) {
+        TQVNumericDisp *d = env.NewDisp(c.at.x(), c.at.y());
+        d->SetWidth(c.size.width());
+        d->SetHeight(c.size.height());
+        d->SetBckGndColor(0x000000FF);
+        displays.push_back(d);
+    }
+    env.Host->EnterEditMode();
+    for (size_t i = 0; i < displays.size(); ++i) {
+        TEditCompView *v = View(displays[i]);
+        EXPECT_EQ(v->geometry(), displays[i]->geometry()) << i;
+        if (cases[i].picture.isEmpty()) {
+            EXPECT_TRUE(v->Picture().isNull()) << i;
+            continue;
+        }
+        EXPECT_EQ(QRect(v->PictureAt(), v->Picture().size()), cases[i].picture) << i;
+        // The instrument's own painting: red inside the frame.
+        EXPECT_EQ(QColor(v->Picture().toImage().pixel(50, 20)), QColor(255, 0, 0)) << i;
+    }
+    // A larger sheet shows more: the cut snapshots are taken again.
+    env.Host->resize(1000, 821);
+    const QSize bigger = env.Current()->EditPanel()->size();
+    ASSERT_GT(bigger.width(), sheet.width());
+    EXPECT_EQ(View(displays[0])->Picture().size(), bigger);
 }
 
 TEST(EditMode, ClickUnderFivePixelsSelectsAndShowsProperties)
@@ -97,6 +136,56 @@ TEST(EditMode, ArrowKeysSnapToTheGrid)
         EXPECT_EQ(d->pos(), QPoint(c.wantLeft, c.wantTop)) << c.key << " " << c.left << "," << c.top;
         EXPECT_EQ(View(d)->pos(), d->pos());
     }
+}
+
+TEST(EditMode, ArrowKeysUpdateThePositionRow)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(20, 30);
+    env.Host->EnterEditMode();
+    TPropertyEditor::Show(d->GetListing(), d);
+    env.Edit().SelectElement(d);
+    TEEEIntPaar *position = nullptr;
+    for (TEEEintrag *r : TQVNumericDisp::Listing()->Rows)
+        if (auto *p = qobject_cast<TEEEIntPaar *>(r); p && !position)
+            position = p;
+    ASSERT_NE(position, nullptr);
+    env.Key(Qt::Key_Right);
+    env.Key(Qt::Key_Down);
+    EXPECT_EQ(d->pos(), QPoint(30, 40));
+    EXPECT_EQ(position->Edit1->text(), "30");
+    EXPECT_EQ(position->Edit2->text(), "40");
+}
+
+TEST(EditMode, KeysReachEditModeNotAHiddenInputBox)
+{
+    TSheetEnv env;
+    TQVNumericDisp *d = env.NewDisp(100, 100);
+    TQVNumericOut *o = TQVNumericOut::CreateNew();
+    o->InputEdit->setText("42");
+    o->InputEdit->setFocus(); // run mode: the user typed into the box
+    env.Host->EnterEditMode();
+    env.Edit().SelectElement(d);
+    // Where the window sends keys when it becomes active again.
+    QWidget *target = env.Host->window()->focusWidget();
+    EXPECT_FALSE(InsideInstrument(target, env.Host.get())) << "edit mode took the focus";
+    // Keys that still reach the box (it kept the focus) act on the marked instrument.
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(o->InputEdit, &e);
+    };
+    key(Qt::Key_Right);
+    EXPECT_EQ(d->pos(), QPoint(110, 100));
+    o->InputEdit->selectAll();
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(env.Current()->Elements().size() == 1 &&
+                env.Current()->Elements().front() == o) << "the marked display is gone";
+    EXPECT_EQ(o->InputEdit->text(), "42");
+    // Back in run mode the box takes its keys again.
+    env.Host->LeaveEditMode();
+    o->InputEdit->selectAll();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(o->InputEdit->text(), "");
 }
 
 TEST(EditMode, KeysOnlyActWithSomethingMarked)
@@ -268,6 +357,42 @@ TEST(CopyPaste, PasteOfADeletedOrForeignInstrumentDoesNothing)
         EXPECT_EQ(env.Edit().Paste(), nullptr);
     }
     EXPECT_EQ(env.Current()->Elements().size(), 1u);
+}
+
+// Counts the paintings of numeric displays (each snapshot taken paints its instrument once).
+class TPaintCounter : public QObject
+{
+public:
+    TPaintCounter() { qApp->installEventFilter(this); }
+    ~TPaintCounter() override { qApp->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<TQVNumericDisp *>(watched))
+            ++Count;
+        return false;
+    }
+};
+
+TEST(SaveLoad, ReadingInEditModeTakesEachSnapshotOnceAfterTheFile)
+{
+    TSheetEnv env;
+    for (int i = 0; i < 20; ++i)
+        env.NewDisp((i % 5) * 150, (i / 5) * 60)->SetDenom(QStringLiteral("d%1").arg(i));
+    const QByteArray saved = env.Save();
+    env.Host->EnterEditMode();
+    TPaintCounter paints;
+    env.Load(saved); // every instrument passes through more than ten setters
+    EXPECT_EQ(paints.Count, 0) << "no snapshot is taken while the file is read";
+    ASSERT_EQ(env.Current()->Elements().size(), 20u);
+    env.Host->SheetChange(); // what opening a project does once the file is read
+    EXPECT_EQ(paints.Count, 20);
+    for (TQVElement *e : env.Current()->Elements()) {
+        EXPECT_FALSE(View(e)->Picture().isNull());
+        EXPECT_EQ(View(e)->geometry(), e->geometry());
+    }
 }
 
 TEST(SaveLoad, DraggedPositionsStackingAndBackgroundsSurviveARoundTrip)

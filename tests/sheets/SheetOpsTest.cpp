@@ -243,4 +243,34 @@ TEST(SheetBackground, SizeRowEditableFieldsFollowTheMode)
     bg->SetPicWidth(700);
     EXPECT_EQ(row->Edit1->text(), "700");
 }
+
+TEST(SheetBackground, ReadOnlySizeFieldsApplyNothingOnEnter)
+{
+    TSheetEnv env;
+    TSheetBckgnd *bg = env.Current()->Background();
+    bg->SetPicMode(pmStretch);
+    bg->SetPicWidth(640);
+    bg->SetPicHeight(480);
+    bg->ShowProperties();
+    TEEEIntPaar *row = nullptr;
+    for (TEEEintrag *r : TSheetBckgnd::Listing()->Rows)
+        if (auto *p = qobject_cast<TEEEIntPaar *>(r))
+            row = p;
+    ASSERT_NE(row, nullptr);
+    struct Case { int mode; QLineEdit *edit; };
+    for (const Case &c : {Case{pmFixWidth, row->Edit2}, Case{pmFixHeight, row->Edit1},
+                          Case{pmOrig, row->Edit1}, Case{pmOrig, row->Edit2}}) {
+        bg->SetPicMode(c.mode);
+        ASSERT_TRUE(c.edit->isReadOnly()) << c.mode;
+        c.edit->setText("123");
+        emit c.edit->editingFinished(); // what Enter in the field reports
+        EXPECT_EQ(bg->PicWidth(), 640) << c.mode;
+        EXPECT_EQ(bg->PicHeight(), 480) << c.mode;
+    }
+    // The editable field still applies.
+    bg->SetPicMode(pmFixWidth);
+    row->Edit1->setText("320");
+    emit row->Edit1->editingFinished();
+    EXPECT_EQ(bg->PicWidth(), 320);
+}
 } // namespace

@@ -29,10 +29,11 @@ public:
     }
     void StartReceive() override { ++starts; }
     bool IsLost() const override { return lost; }
-    void Send(const QString &text) override
+    bool Send(const QString &text) override
     {
         if (Connected)
             sent << text;
+        return Connected;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "uComPort.h"
 #include "uDebugTrace.h"
+#include "uTerminal.h"
 #include "uUDPPort.h"
 
 #include <QCheckBox>
@@ -48,6 +49,8 @@ QComboBox *Combo(QWidget *parent, int y, bool editable, const QStringList &items
 {
     auto *combo = new QComboBox(parent);
     combo->setEditable(editable);
+    // A typed value belongs to the selected port only; the shared item list stays as designed.
+    combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(items);
     combo->setGeometry(ComboLeft, y, 170, RowHeight);
     return combo;
@@ -258,10 +261,34 @@ void TInterfaceSheet::EnterPage()
     UpdatePorts();
 }
 
+void TInterfaceSheet::CommitEditing()
+{
+    QWidget *focus = window()->focusWidget();
+    if (!focus || !Notebook1->isAncestorOf(focus))
+        return;
+    // Losing the focus finishes the edit, which writes into the port still selected.
+    const bool hadFocus = focus->hasFocus();
+    focus->clearFocus();
+    if (hadFocus)
+        return;
+    // The window is not active, so no focus-out arrived: finish the edit the same way. An
+    // editable drop-down keeps the focus for its line edit.
+    auto *edit = qobject_cast<QLineEdit *>(focus);
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        edit = combo->lineEdit();
+    if (!edit)
+        return;
+    if (IsRangeEdit(edit))
+        EditExit(edit);
+    else
+        emit edit->editingFinished();
+}
+
 void TInterfaceSheet::SelectBox(TPortBoxPanel *box)
 {
     if (!box || !m_boxes.contains(box))
         return;
+    CommitEditing();
     if (m_selected && m_selected != box)
         m_selected->SetSelected(false);
     m_selected = box;
@@ -279,6 +306,7 @@ void TInterfaceSheet::SelectBox(TPortBoxPanel *box)
 
 void TInterfaceSheet::BackgroundClick()
 {
+    CommitEditing();
     if (m_selected)
         m_selected->SetSelected(false);
     m_selected = nullptr;
@@ -427,20 +455,13 @@ bool TInterfaceSheet::IsRangeEdit(QObject *o) const
 
 bool TInterfaceSheet::EditKeyPress(QLineEdit *, QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
+    // Only typed characters are filtered; editing keys (Delete, Ctrl+A, cursor movement,
+    // shortcuts) carry no printable character or a control modifier and pass.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    default:
-        break;
-    }
     const QString text = event->text();
-    if (text.isEmpty())
-        return false; // cursor movement and the like carry no character
+    if (text.isEmpty() || !text[0].isPrint())
+        return false;
     return !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
 }
 
@@ -524,13 +545,17 @@ bool TInterfaceSheet::eventFilter(QObject *watched, QEvent *event)
 
 void TInterfaceSheet::BitBtnEntfClick()
 {
-    if (!m_selected)
+    // The connection test lets events run while it walks the ports: no port goes meanwhile.
+    if (!m_selected || TQVPort::Testing)
         return;
     Notebook1->hide();
     TQVPort *port = m_selected->Port;
     m_selected = nullptr;
     delete port; // disconnects if needed; its box leaves the list and the rest restack
     Restack();
+    // Connected without a single port is no connection.
+    if (TQVPort::PortList().empty() && Terminal() && Terminal()->Connected)
+        Terminal()->Disconnect();
 }
 
 void TInterfaceSheet::BitBtnComClick() { new TComPort; } // the port list owns it

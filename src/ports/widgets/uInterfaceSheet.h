@@ -56,31 +56,31 @@ public:
     // Key filter of the range edits: true when the key is swallowed.
     bool EditKeyPress(QLineEdit *edit, QKeyEvent *event);
 
-    QScrollArea *ListScroll;
-    QWidget *ListPanel;
-    QStackedWidget *Notebook1;
-    QWidget *PageComPort;
-    QFrame *PanelCOM;
-    QComboBox *ComboBoxPort;
-    QComboBox *ComboBoxBaudrate;
-    QComboBox *ComboBoxDatenbit;
-    QComboBox *ComboBoxParity;
-    QComboBox *ComboBoxStoppbit;
-    QCheckBox *CheckBoxComFilter;
-    QLineEdit *EditComA;
-    QLineEdit *EditComB;
-    QFrame *PanelDevices;
-    QPlainTextEdit *Memo1;
-    QPushButton *ButtonRefresh;
-    QWidget *PageUDPPort;
-    QFrame *UDPPanel;
-    QComboBox *ComboBoxUDPLocalIP;
-    QLineEdit *EditUDPLocalPort;
-    QComboBox *ComboBoxUDPClientIP;
-    QLineEdit *EditUDPClientPort;
-    QCheckBox *CheckBoxUDPFilter;
-    QLineEdit *EditUDPA;
-    QLineEdit *EditUDPB;
+    QScrollArea *ListScroll = nullptr;
+    QWidget *ListPanel = nullptr;
+    QStackedWidget *Notebook1 = nullptr;
+    QWidget *PageComPort = nullptr;
+    QFrame *PanelCOM = nullptr;
+    QComboBox *ComboBoxPort = nullptr;
+    QComboBox *ComboBoxBaudrate = nullptr;
+    QComboBox *ComboBoxDatenbit = nullptr;
+    QComboBox *ComboBoxParity = nullptr;
+    QComboBox *ComboBoxStoppbit = nullptr;
+    QCheckBox *CheckBoxComFilter = nullptr;
+    QLineEdit *EditComA = nullptr;
+    QLineEdit *EditComB = nullptr;
+    QFrame *PanelDevices = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *ButtonRefresh = nullptr;
+    QWidget *PageUDPPort = nullptr;
+    QFrame *UDPPanel = nullptr;
+    QComboBox *ComboBoxUDPLocalIP = nullptr;
+    QLineEdit *EditUDPLocalPort = nullptr;
+    QComboBox *ComboBoxUDPClientIP = nullptr;
+    QLineEdit *EditUDPClientPort = nullptr;
+    QCheckBox *CheckBoxUDPFilter = nullptr;
+    QLineEdit *EditUDPA = nullptr;
+    QLineEdit *EditUDPB = nullptr;
 
 public slots:
     // Mode tab "Schnittstelle" chosen.
@@ -119,6 +119,8 @@ private:
     // Digits of a range edit as a channel: empty, invalid or 0 give 1, 1000 or more give 999.
     static int RangeValue(const QString &text);
     void ApplyRange(QLineEdit *edit, bool withHash);
+    // A settings field still being edited applies its text before the selection changes.
+    void CommitEditing();
     void ShowFilterRows(bool udp, bool open);
     void FillFilter(QCheckBox *check, QLineEdit *low, QLineEdit *high, bool udp);
 

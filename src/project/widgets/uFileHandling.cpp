@@ -2,10 +2,10 @@
 
 #include "uFileLoader.h"
 #include "uFileNames.h"
+#include "uPorts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace {
 TFileHandling *g_fileHandling = nullptr;
@@ -69,6 +69,9 @@ void TFileHandling::Message(const QString &text)
 
 void TFileHandling::NewClick()
 {
+    // The connection test lets events run while it walks the ports: none may go meanwhile.
+    if (TQVPort::Testing)
+        return;
     m_host.ClearProject();
     m_loader.ClearFileName();
     m_host.SelectEditMode();
@@ -77,7 +80,7 @@ void TFileHandling::NewClick()
 
 void TFileHandling::OpenClick()
 {
-    if (!Dialogs.Open)
+    if (!Dialogs.Open || TQVPort::Testing)
         return;
     const auto chosen = Dialogs.Open(QString::fromUtf8(OpenTitle), m_startDir,
                                      QString::fromLatin1(ProjectFilter));
@@ -88,6 +91,14 @@ void TFileHandling::OpenClick()
 
 void TFileHandling::OpenFile(const QString &fileName)
 {
+    if (TQVPort::Testing)
+        return;
+    // Any file can be chosen; one that is no project (a text file, say) leaves the project as
+    // it is, so that "Speichern" cannot overwrite that file with an empty project.
+    if (!m_loader.IsProjectFile(fileName)) {
+        Message(QString::fromUtf8(MsgOpenFailed));
+        return;
+    }
     NewClick();
     m_loader.SetProjectFile(fileName);
     m_host.ShowLoadingCover(true);
@@ -130,13 +141,7 @@ void TFileHandling::SaveClick()
 
 bool TFileHandling::WriteProjectFile()
 {
-    // The old file is replaced only once the new one is complete on disk.
-    QSaveFile file(m_loader.FileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!WriteBody || !WriteBody(m_loader, file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileSafely(m_loader.FileName(), [this](QIODevice &device) {
+        return WriteBody && WriteBody(m_loader, device);
+    });
 }

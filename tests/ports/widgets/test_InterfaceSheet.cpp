@@ -2,6 +2,7 @@
 #include "uComPort.h"
 #include "uInterfaceSheet.h"
 #include "uPortIcons.h"
+#include "uTerminal.h"
 #include "uUDPPort.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,11 +21,12 @@ namespace {
 constexpr uint32_t Green = 0x008000;
 constexpr uint32_t Red = 0x0000FF;
 
-void SendKey(QWidget *w, Qt::Key key, const QString &text = {})
+void SendKey(QWidget *w, Qt::Key key, const QString &text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(w, &release);
 }
 
@@ -282,6 +285,161 @@ TEST_F(InterfaceSheet, RangeEditsTakeOnlyDigitsAndBackspace)
     EXPECT_EQ(e->text(), "120");
     SendKey(e, Qt::Key_Return);
     EXPECT_EQ(TQVPort::PortList()[0]->FilterLow, 120);
+}
+
+TEST_F(InterfaceSheet, RangeEditsLeaveEditingKeysAlone)
+{
+    AddCom();
+    Sheet->SelectBox(Box(0));
+    QLineEdit *e = Sheet->EditComA;
+    Sheet->CheckBoxComFilter->setChecked(true);
+    e->setText("999");
+
+    // Ctrl+A selects everything, so typed digits replace the old value.
+    SendKey(e, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    for (const char *d : {"1", "0", "0"})
+        SendKey(e, Qt::Key(Qt::Key_0 + (d[0] - '0')), QString::fromLatin1(d));
+    EXPECT_EQ(e->text(), "100");
+
+    // Delete removes the character after the cursor.
+    e->setCursorPosition(0);
+    SendKey(e, Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(e->text(), "00");
+    SendKey(e, Qt::Key_Home);
+    SendKey(e, Qt::Key_5, QStringLiteral("5"));
+    SendKey(e, Qt::Key_Return);
+    EXPECT_EQ(TQVPort::PortList()[0]->FilterLow, 500);
+
+    // Letters stay out, with or without Shift.
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+    EXPECT_TRUE(Sheet->EditKeyPress(e, &shifted));
+}
+
+TEST_F(InterfaceSheet, TypedSettingIsAppliedBeforeTheSelectionChanges)
+{
+    TComPort *c1 = AddCom();
+    TComPort *c2 = AddCom();
+    TUDPPort *u = AddUdp();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> leave; // what takes the selection away
+    } cases[] = {
+        {"click on the empty list", [&] { Click(Sheet->ListPanel, {5, Sheet->ListPanel->height() - 5}); }},
+        {"click on the form", [&] { Click(Sheet.get(), {Sheet->width() - 5, Sheet->height() - 5}); }},
+        {"another box", [&] { Sheet->SelectBox(Box(1)); }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("COM%1").arg(30 + n++);
+        Sheet->SelectBox(Box(0));
+        Sheet->ComboBoxPort->lineEdit()->setFocus();
+        Sheet->ComboBoxPort->lineEdit()->setText(name);
+        c.leave();
+        EXPECT_EQ(c1->GetPort(), name) << c.what;
+        EXPECT_EQ(c2->GetPort(), "COM5") << c.what << ": the other port keeps its own";
+    }
+
+    Sheet->SelectBox(Box(2));
+    Sheet->EditUDPClientPort->setFocus();
+    Sheet->EditUDPClientPort->setText("16000");
+    Click(Sheet->ListPanel, {5, Sheet->ListPanel->height() - 5});
+    EXPECT_EQ(u->GetClientPort(), "16000");
+}
+
+TEST_F(InterfaceSheet, EditableDropDownsKeepTheirItems)
+{
+    AddCom();
+    AddCom();
+    Sheet->SelectBox(Box(0));
+    const int ports = Sheet->ComboBoxPort->count();
+    const int bauds = Sheet->ComboBoxBaudrate->count();
+    const int ips = Sheet->ComboBoxUDPClientIP->count();
+    Sheet->ComboBoxPort->lineEdit()->setText("COM42");
+    SendKey(Sheet->ComboBoxPort->lineEdit(), Qt::Key_Return);
+    Sheet->ComboBoxBaudrate->lineEdit()->setText("abc");
+    SendKey(Sheet->ComboBoxBaudrate->lineEdit(), Qt::Key_Return);
+    Sheet->ComboBoxBaudrate->lineEdit()->setText("250000");
+    SendKey(Sheet->ComboBoxBaudrate->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Sheet->ComboBoxPort->count(), ports);
+    EXPECT_EQ(Sheet->ComboBoxBaudrate->count(), bauds);
+    EXPECT_EQ(Sheet->ComboBoxBaudrate->findText("abc"), -1);
+    auto *com = dynamic_cast<TComPort *>(Box(0)->Port);
+    EXPECT_EQ(com->GetPort(), "COM42");
+    EXPECT_EQ(com->GetBaudrate(), 250000);
+
+    AddUdp();
+    Sheet->SelectBox(Box(2));
+    Sheet->ComboBoxUDPClientIP->lineEdit()->setText("10.1.2.3");
+    SendKey(Sheet->ComboBoxUDPClientIP->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Sheet->ComboBoxUDPClientIP->count(), ips);
+
+    // The other serial port shows its own values, not a list grown by the first.
+    Sheet->SelectBox(Box(1));
+    EXPECT_EQ(Sheet->ComboBoxPort->currentText(), "COM5");
+    EXPECT_EQ(Sheet->ComboBoxBaudrate->currentText(), "115200");
+}
+
+TEST_F(InterfaceSheet, NoPortIsRemovedWhileTheConnectionTestRuns)
+{
+    TComPort *c = AddCom();
+    Sheet->SelectBox(Box(0));
+    TQVPort::Testing = true;
+    Sheet->BitBtnEntfClick();
+    SendKey(Box(0), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    TQVPort::Testing = false;
+    EXPECT_EQ(TQVPort::PortList(), std::vector<TQVPort *>{c});
+    EXPECT_EQ(Sheet->Boxes().size(), 1);
+
+    // A removal asked for from inside the test (its event processing) is refused too.
+    c->SetPort("/nonexistent");
+    QTimer::singleShot(0, Sheet.get(), [this] { Sheet->BitBtnEntfClick(); });
+    Sheet->ButtonTestClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TQVPort::PortList(), std::vector<TQVPort *>{c});
+    Sheet->BitBtnEntfClick(); // afterwards it works
+    EXPECT_TRUE(TQVPort::PortList().empty());
+}
+
+TEST_F(InterfaceSheet, RemovingTheLastPortWhileConnectedDisconnects)
+{
+    struct Status : TTerminalObserver
+    {
+        QString caption;
+        void ShowConnectStatus(uint32_t, const QString &c) override { caption = c; }
+    } status;
+    TTerminal term;
+    SetTerminal(&term);
+    term.SetObserver(&status);
+    TUDPPort *u = AddUdp();
+    u->SetIp("127.0.0.1");
+    u->SetPort("0");
+    u->SetClientIp("127.0.0.1");
+    bool removed = false;
+    QTimer poll; // removes the port once the connected loop runs
+    QObject::connect(&poll, &QTimer::timeout, Sheet.get(), [&] {
+        if (!term.Connected || removed)
+            return;
+        removed = true;
+        Sheet->SelectBox(Box(0));
+        Sheet->BitBtnEntfClick();
+    });
+    poll.start(1);
+    // A way out should the removal leave the terminal connected.
+    bool timedOut = false;
+    QTimer::singleShot(5000, &term, [&] {
+        timedOut = true;
+        term.Disconnect();
+    });
+    term.Connect();
+    EXPECT_FALSE(timedOut) << "still connected without a port";
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(TQVPort::PortList().empty());
+    EXPECT_FALSE(term.Connected);
+    EXPECT_EQ(status.caption, "Getrennt");
+    term.SetObserver(nullptr);
+    SetTerminal(nullptr);
 }
 
 TEST_F(InterfaceSheet, FilterCheckBoxOpensTheRowsAndTheBoxShowsTheRange)

@@ -1,0 +1,22 @@
+#pragma once
+// Upper bounds of the numbers that a project file or a property row can set on an instrument.
+// A file may say anything (2000000000 decimals, a frame wider than any screen); every setter
+// bound to a row and a key brings such a number into these bounds, so that nothing hangs,
+// overflows the layout arithmetic or allocates gigabytes. Every instrument kind uses the same
+// names: positions and sizes through the base accessors, the rest through ClampTo.
+#include <algorithm>
+
+// Positions and sizes in pixels; larger values are ignored (the old value stays).
+constexpr int MaxGeometry = 9000;
+// A frame line is at most half the largest size: wider would only cover the instrument.
+constexpr int MaxFrameWidth = MaxGeometry / 2;
+// Digits after the decimal separator: a double shows at most 15 significant digits, and the
+// general format switches to the exponent form below 1E-5, so more would only be zeros.
+constexpr int MaxDecimals = 20;
+// Looks of the LED (lit colours) and the picture display (pictures).
+constexpr int MaxLooks = 10;
+// Font sizes in points (a 1000-point glyph is already taller than the largest instrument).
+constexpr int MaxFontSize = 1000;
+
+// v brought into lo..hi.
+constexpr int ClampTo(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
