@@ -32,6 +32,7 @@ TQVled::TQVled(QWidget *owner) : TQVElement(owner)
     Value = 0;
     ValueIsNumber = true;
     TimerRefresh = false; // the face follows each value itself
+    connect(this, &TQVled::FaceDue, this, &TQVled::ApplyFace, Qt::QueuedConnection);
     SetBckGndColor(m_colors[0]);
 }
 
@@ -47,7 +48,7 @@ void TQVled::SetValue(double v)
     if (m_faceQueued.exchange(true, std::memory_order_acq_rel))
         return;
     m_faceUpdates.fetch_add(1, std::memory_order_relaxed);
-    QMetaObject::invokeMethod(this, &TQVled::ApplyFace, Qt::QueuedConnection);
+    emit FaceDue();
 }
 
 void TQVled::ApplyFace()

@@ -61,6 +61,10 @@ public:
     // Face updates asked of the user-interface thread so far (one per burst of values).
     uint64_t FaceUpdatesQueued() const { return m_faceUpdates.load(std::memory_order_relaxed); }
 
+signals:
+    // Emitted on the decoding thread; connected queued to ApplyFace in the constructor.
+    void FaceDue();
+
 private:
     // User-interface thread: the face takes the colour of the current value.
     void ApplyFace();
