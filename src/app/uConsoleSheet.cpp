@@ -136,6 +136,11 @@ TConsoleSheet::TConsoleSheet(QWidget *parent, QWidget *actionHost) : QWidget(par
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushDelayMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &TConsoleSheet::Flush);
+    // Connected here, on the user-interface thread, so a receive thread only emits.
+    connect(this, &TConsoleSheet::FlushRequested, this, [this] {
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+    }, Qt::QueuedConnection);
     connect(Actions->CheckBox, &QCheckBox::toggled, this, &TConsoleSheet::SetActive);
     connect(Actions->ButtonClear, &QPushButton::clicked, this, &TConsoleSheet::Clear);
 
@@ -161,13 +166,7 @@ void TConsoleSheet::ScheduleFlush()
     if (m_flushPending.exchange(true))
         return; // a flush is already on its way and will take this too
     ++m_posts;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_flushTimer.isActive())
-                m_flushTimer.start();
-        },
-        Qt::QueuedConnection);
+    emit FlushRequested();
 }
 
 void TConsoleSheet::Flush()

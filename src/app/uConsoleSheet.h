@@ -88,6 +88,9 @@ public:
     QPlainTextEdit *Memo1;
     QPointer<TViewActions> Actions; // may live on the ribbon page, which could go first
 
+signals:
+    void FlushRequested(); // emitted by any thread, handled on the user-interface thread
+
 private:
     void ScheduleFlush();
 

@@ -175,6 +175,11 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushDelayMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &TTerminalSheet::Flush);
+    // Connected here, on the user-interface thread, so a receive thread only emits.
+    connect(this, &TTerminalSheet::FlushRequested, this, [this] {
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+    }, Qt::QueuedConnection);
     connect(Actions->CheckBox, &QCheckBox::toggled, this, &TTerminalSheet::SetActive);
     connect(Actions->ButtonClear, &QPushButton::clicked, this, &TTerminalSheet::Clear);
 
@@ -195,13 +200,7 @@ void TTerminalSheet::ScheduleFlush()
     if (m_flushPending.exchange(true))
         return; // a flush is already on its way and will take this too
     ++m_posts;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_flushTimer.isActive())
-                m_flushTimer.start();
-        },
-        Qt::QueuedConnection);
+    emit FlushRequested();
 }
 
 void TTerminalSheet::AddChars(QByteArrayView chars)

@@ -102,6 +102,9 @@ public:
     QTableWidget *CommandList;
     QPointer<TViewActions> Actions; // may live on the ribbon page, which could go first
 
+signals:
+    void FlushRequested(); // emitted by any thread, handled on the user-interface thread
+
 private:
     void ScheduleFlush();
     void ApplyRows(const std::vector<TTerm::TCommandRow> &rows);

@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <linux/serial.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +23,7 @@ constexpr int PollMs = 10;
 constexpr int SettleMs = 100;       // the device gets this long after configuring
 constexpr int WriteStallMs = 1000;  // a device that takes no byte for this long refuses the send
 constexpr qint64 ReadChunk = 4096;
+constexpr auto OverrunCheck = std::chrono::milliseconds(250);
 
 std::mutex g_handlerLock; // guards the handler
 TComPort::TLastErrorHandler &Handler()
@@ -84,6 +87,17 @@ bool IsSerialLostCode(int code)
 }
 
 namespace {
+// Overruns the serial driver counted (the UART's and its own buffer's): bytes lost because the
+// program did not read in time. False where the device keeps no such count (a pseudo-terminal).
+bool ReadOverruns(int fd, uint64_t &count)
+{
+    serial_icounter_struct ic{};
+    if (::ioctl(fd, TIOCGICOUNT, &ic) != 0)
+        return false;
+    count = uint64_t(unsigned(ic.overrun)) + uint64_t(unsigned(ic.buf_overrun));
+    return true;
+}
+
 // A vanished device (an unplugged adapter, a closed pty master) reads as EIO, which the device
 // layer reports as a plain read error; the descriptor's hang-up tells the two apart.
 bool DeviceHungUp(int fd)
@@ -212,10 +226,24 @@ void TComThread::Run(TSerialSettings settings)
 
     if (ok && !m_stop.load()) {
         QV_TRACE(QStringLiteral("Thread started"));
-        TFrameCutter cutter([this](QByteArrayView f) { return DecodeLocked(f, m_port); });
+        TFrameCutter cutter([this](QByteArrayView f) {
+            m_port->CountFrames(1);
+            return DecodeLocked(f, m_port);
+        });
         const auto stopping = [this] { return m_stop.load(); };
         char buf[ReadChunk];
+        uint64_t overruns = 0;
+        bool countsOverruns = ReadOverruns(int(serial.handle()), overruns);
+        auto nextCheck = std::chrono::steady_clock::now() + OverrunCheck;
         while (!m_stop.load()) {
+            if (countsOverruns && std::chrono::steady_clock::now() >= nextCheck) {
+                uint64_t now = 0;
+                countsOverruns = ReadOverruns(int(serial.handle()), now);
+                if (countsOverruns && now > overruns)
+                    m_port->CountLost(now - overruns);
+                overruns = std::max(overruns, now);
+                nextCheck = std::chrono::steady_clock::now() + OverrunCheck;
+            }
             if (!Claim.BeginPoll())
                 continue;
             const bool ready = serial.bytesAvailable() > 0 || serial.waitForReadyRead(PollMs);
@@ -338,6 +366,7 @@ void TComPort::Connect()
         QV_TRACE(QStringLiteral("ComPort: Verbindung ist bereits vorhanden"));
         return;
     }
+    ResetCounts();
     Thread = std::make_unique<TComThread>(this, Settings());
     const int err = Thread->OpenError();
     Connected = err == SerialNoError;

@@ -66,6 +66,12 @@ void TQVPort::SettingsChanged()
         PortBox->Refresh();
 }
 
+void TQVPort::ResetCounts()
+{
+    Lost.store(0);
+    Frames.store(0);
+}
+
 void TQVPort::SetFilterActive(bool active)
 {
     if (FilterActive.exchange(active) != active)
@@ -163,6 +169,18 @@ void TQVPort::HideIndicators()
     for (TQVPort *port : s_ports)
         if (port->PortBox)
             port->PortBox->HideIndicator();
+}
+
+void TQVPort::ShowLossCounts()
+{
+    for (TQVPort *port : s_ports) {
+        const uint64_t lost = port->LostCount();
+        if (lost == port->m_lostShown)
+            continue;
+        port->m_lostShown = lost;
+        if (port->PortBox)
+            port->PortBox->ShowLost(lost);
+    }
 }
 
 void TQVPort::ConnectionTest()

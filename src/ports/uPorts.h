@@ -24,6 +24,8 @@ public:
     virtual void ShowIndicator(uint32_t colour) = 0;
     virtual void HideIndicator() = 0;
     virtual void Refresh() {} // the port's settings changed
+    // Received data lost since the port last connected (0 hides the count).
+    virtual void ShowLost(uint64_t lost) {}
 };
 
 enum class TPortKind { Serial, Udp, Other };
@@ -66,6 +68,15 @@ public:
     int32_t GetFilterHigh() const { return FilterHigh.load(); }
     void SetFilterHigh(int32_t high);
 
+    // Received data that never reached Decode since the last Connect: datagrams the system
+    // dropped (a full receive buffer while the program fell behind). Written by the receive
+    // thread, shown on the port box.
+    uint64_t LostCount() const { return Lost.load(std::memory_order_relaxed); }
+    void CountLost(uint64_t n) { Lost.fetch_add(n, std::memory_order_relaxed); }
+    // Frames handed to Decode since the last Connect.
+    uint64_t FramesReceived() const { return Frames.load(std::memory_order_relaxed); }
+    void CountFrames(uint64_t n) { Frames.fetch_add(n, std::memory_order_relaxed); }
+
     bool Connected = false;
     std::unique_ptr<TPortBox> PortBox;
     std::atomic<bool> TerminalEcho{false}; // read by the receive thread
@@ -94,6 +105,8 @@ public:
     // ports come and go, whichever port is n-th now echoes.
     static void SetTerminalEcho(int n);
     static void HideIndicators();
+    // User-interface thread: every port box shows its port's current loss count.
+    static void ShowLossCounts();
     static void ConnectionTest();
     static void DeleteAll();
 
@@ -109,9 +122,14 @@ protected:
     void CreatePortBox();
     // A setting changed: the box rewrites its labels.
     void SettingsChanged();
+    // The kinds call this when they open the device: counts start again.
+    void ResetCounts();
 
 private:
     static void ApplyTerminalEcho();
+    std::atomic<uint64_t> Lost{0};
+    std::atomic<uint64_t> Frames{0};
+    uint64_t m_lostShown = 0; // what the box shows; user-interface thread
 
     // Guards the list's structure against the receive threads' SendToPorts; changed on the
     // user-interface thread only, so reads there need no lock.

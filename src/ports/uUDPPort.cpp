@@ -6,11 +6,9 @@
 #include "uPortSections.h"
 
 #include <chrono>
-#include <vector>
 
 namespace {
 constexpr int PollMs = 10;
-constexpr qsizetype MaxDatagram = 65536;
 } // namespace
 
 // ---- TUDPThread ----
@@ -50,24 +48,38 @@ bool TUDPThread::Send(QByteArrayView text, const QString &clientIp, const QStrin
 void TUDPThread::Run()
 {
     QV_TRACE(QStringLiteral("Thread started"));
-    TFrameCutter cutter([this](QByteArrayView f) { return DecodeLocked(f, m_port); });
-    std::vector<char> buffer(static_cast<size_t>(MaxDatagram));
-    QHostAddress sender;
+    // Every wake-up takes all waiting datagrams and decodes their frames under one lock, so
+    // the receive side keeps up with a device that sends as fast as it can.
+    TUdpBatch batch;
+    TDatagramFrames frames;
+    const auto decodeAll = [this](std::span<const QByteArrayView> f, std::span<bool> forwarded) {
+        DecodeAllLocked(f, m_port, forwarded);
+    };
     while (!m_stop.load()) {
         if (!Claim.BeginPoll())
             continue;
-        qsizetype n = 0;
-        const auto r = m_socket->Receive(buffer.data(), MaxDatagram, n, sender, PollMs);
+        uint32_t dropped = 0;
+        const auto r = m_socket->ReceiveBatch(batch, PollMs, dropped);
         Claim.EndPoll();
+        if (dropped)
+            m_port->CountLost(dropped);
         if (r == TUdpSocket::TResult::Error) {
             // Errors are ignored; the pause keeps a persistent one from spinning.
             std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
             continue;
         }
-        if (r != TUdpSocket::TResult::Datagram || !m_socket->FromRemote(sender))
+        if (r != TUdpSocket::TResult::Datagram)
             continue;
-        TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
-        cutter.FeedDatagram(QByteArrayView(buffer.data(), n), echo);
+        for (int i = 0; i < batch.Count(); ++i) {
+            if (!batch.FromRemote(i))
+                continue;
+            CleanInPlace(batch.Data(i), batch.Length(i));
+            frames.Add(QByteArrayView(batch.Data(i), batch.Length(i)));
+        }
+        if (frames.IsEmpty())
+            continue;
+        m_port->CountFrames(frames.Frames().size());
+        frames.Finish(decodeAll, m_port->TerminalEcho.load() ? EchoSink() : nullptr);
     }
     QV_TRACE(QStringLiteral("Thread ended"));
 }
@@ -126,6 +138,11 @@ void TUDPPort::Connect()
     Connected = failure.isEmpty();
     if (!Connected)
         QV_TRACE(failure, socket->ErrorText());
+    m_rcvbufGranted = Connected ? socket->ReceiveBufferGranted() : 0;
+    if (Connected && m_rcvbufGranted < TUdpSocket::ReceiveBufferWanted)
+        QV_TRACE(QStringLiteral("UDP: Empfangspuffer begrenzt auf"),
+                 QString::number(m_rcvbufGranted), QStringLiteral("Bytes"));
+    ResetCounts();
     Thread = std::make_unique<TUDPThread>(this, std::move(socket));
     TQVPort::Connect();
 }

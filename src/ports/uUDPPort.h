@@ -58,6 +58,9 @@ public:
 
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
     quint16 BoundPort() const;
+    // The receive buffer the system granted at the last Connect (it may be far below
+    // TUdpSocket::ReceiveBufferWanted); 0 when that Connect failed.
+    int ReceiveBufferGranted() const { return m_rcvbufGranted; }
 
     // Addresses go to the socket layer as text, unchecked; they take effect at the next
     // Connect, except that every send reads ClientIp and ClientPort anew.
@@ -78,4 +81,6 @@ public:
 
 private:
     void Assign(QString &field, const QString &value);
+
+    int m_rcvbufGranted = 0;
 };

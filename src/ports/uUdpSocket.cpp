@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr int ReceiveBufferBytes = 4 << 20; // rides out bursts while Decode is busy
 
 bool ParsePort(const QString &text, quint16 &port)
 {
@@ -65,8 +64,19 @@ bool TUdpSocket::Bind(const QString &ip, const QString &port)
     const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return Fail(errno);
-    const int size = ReceiveBufferBytes;
+    // The system caps the buffer at its limit without an error: read back what it granted.
+    // Linux reports twice the size granted (the rest is its bookkeeping); halved, the figure
+    // compares with the request.
+    const int size = ReceiveBufferWanted;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    int granted = 0;
+    socklen_t grantedLen = sizeof granted;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &grantedLen) == 0)
+        m_rcvbufGranted.store(granted / 2);
+    // Each datagram then carries the count of datagrams the system dropped for this socket.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+    m_dropsSeen = 0;
     sockaddr_storage sa;
     const socklen_t len = ToSockaddr(address, p, sa);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&sa), len) != 0) {
@@ -164,6 +174,148 @@ TUdpSocket::TResult TUdpSocket::Receive(char *buffer, qsizetype capacity, qsizet
     }
     length = n;
     sender = QHostAddress(reinterpret_cast<const sockaddr *>(&from));
+    return TResult::Datagram;
+}
+
+namespace {
+// A host address in the form the remote check compares: a v4-mapped v6 address as v4.
+struct THostKey
+{
+    bool V4 = true;
+    quint32 A4 = 0;
+    Q_IPV6ADDR A6{};
+    bool operator==(const THostKey &o) const
+    {
+        return V4 == o.V4 && (V4 ? A4 == o.A4 : std::memcmp(A6.c, o.A6.c, 16) == 0);
+    }
+};
+
+THostKey KeyOfV6(const quint8 *bytes)
+{
+    static constexpr quint8 Mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    THostKey k;
+    if (std::memcmp(bytes, Mapped, 12) == 0) {
+        k.A4 = quint32(bytes[12]) << 24 | quint32(bytes[13]) << 16 | quint32(bytes[14]) << 8 |
+               quint32(bytes[15]);
+        return k;
+    }
+    k.V4 = false;
+    std::memcpy(k.A6.c, bytes, 16);
+    return k;
+}
+
+THostKey KeyOf(const QHostAddress &a)
+{
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+        THostKey k;
+        k.A4 = a.toIPv4Address();
+        return k;
+    }
+    const Q_IPV6ADDR raw = a.toIPv6Address();
+    return KeyOfV6(raw.c);
+}
+
+THostKey KeyOf(const sockaddr_storage &sa)
+{
+    if (sa.ss_family == AF_INET6)
+        return KeyOfV6(reinterpret_cast<const sockaddr_in6 *>(&sa)->sin6_addr.s6_addr);
+    THostKey k;
+    k.A4 = ntohl(reinterpret_cast<const sockaddr_in *>(&sa)->sin_addr.s_addr);
+    return k;
+}
+
+constexpr size_t ControlBytes = 64; // room for the drop counter's control message
+} // namespace
+
+struct TUdpBatch::TSlots
+{
+    mmsghdr Msgs[Capacity];
+    iovec Iov[Capacity];
+    sockaddr_storage From[Capacity];
+    alignas(cmsghdr) char Control[Capacity][ControlBytes];
+};
+
+TUdpBatch::TUdpBatch()
+    : m_buffer(new char[size_t(Capacity) * size_t(SlotBytes)]), m_slots(std::make_unique<TSlots>())
+{
+    static_assert(CMSG_SPACE(sizeof(uint32_t)) <= ControlBytes);
+}
+
+TUdpBatch::~TUdpBatch() = default;
+
+qsizetype TUdpBatch::Length(int i) const { return qsizetype(m_slots->Msgs[i].msg_len); }
+
+TUdpSocket::TResult TUdpSocket::ReceiveBatch(TUdpBatch &batch, int timeoutMs, uint32_t &dropped)
+{
+    batch.m_count = 0;
+    dropped = 0;
+    if (m_fd < 0) {
+        Fail(EBADF);
+        return TResult::Error;
+    }
+    TUdpBatch::TSlots &s = *batch.m_slots;
+    const auto take = [&] {
+        for (int i = 0; i < TUdpBatch::Capacity; ++i) {
+            s.Iov[i] = {batch.Data(i), size_t(TUdpBatch::SlotBytes)};
+            msghdr &h = s.Msgs[i].msg_hdr;
+            h = {};
+            h.msg_name = &s.From[i];
+            h.msg_namelen = sizeof(sockaddr_storage);
+            h.msg_iov = &s.Iov[i];
+            h.msg_iovlen = 1;
+            h.msg_control = s.Control[i];
+            h.msg_controllen = ControlBytes;
+            s.Msgs[i].msg_len = 0;
+        }
+        return ::recvmmsg(m_fd, s.Msgs, TUdpBatch::Capacity, MSG_DONTWAIT, nullptr);
+    };
+    // Datagrams already waiting are taken without a poll; only an empty queue waits.
+    int n = take();
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd p{m_fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, timeoutMs);
+        if (r == 0 || (r < 0 && errno == EINTR))
+            return TResult::Timeout;
+        if (r < 0) {
+            Fail(errno);
+            return TResult::Error;
+        }
+        n = take();
+    }
+    if (n <= 0) {
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return TResult::Timeout;
+        Fail(errno);
+        return TResult::Error;
+    }
+    THostKey remote;
+    bool haveRemote;
+    {
+        std::lock_guard<std::mutex> lock(RemoteLock);
+        haveRemote = m_remotePort != 0;
+        if (haveRemote)
+            remote = KeyOf(m_remote);
+    }
+    bool counted = false;
+    uint32_t dropsNow = m_dropsSeen;
+    for (int i = 0; i < n; ++i) {
+        msghdr &h = s.Msgs[i].msg_hdr;
+        batch.m_fromRemote[i] = haveRemote && KeyOf(s.From[i]) == remote;
+        if (h.msg_flags & MSG_TRUNC)
+            ++dropped; // cannot happen with slots above the largest payload; counted if it does
+        for (cmsghdr *c = CMSG_FIRSTHDR(&h); c; c = CMSG_NXTHDR(&h, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL) {
+                std::memcpy(&dropsNow, CMSG_DATA(c), sizeof dropsNow);
+                counted = true;
+            }
+        }
+    }
+    if (counted) {
+        dropped += dropsNow - m_dropsSeen; // the counter wraps; the difference stays right
+        m_dropsSeen = dropsNow;
+    }
+    batch.m_count = n;
+    m_lastError.store(0);
     return TResult::Datagram;
 }
 

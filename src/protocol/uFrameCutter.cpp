@@ -2,6 +2,7 @@
 
 #include "uTerminal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,12 @@ qsizetype IndexOf(QByteArrayView s, char c, qsizetype from)
 TEchoSink *EchoSink() { return g_echoSink.load(std::memory_order_acquire); }
 void SetEchoSink(TEchoSink *sink) { g_echoSink.store(sink, std::memory_order_release); }
 
+void CleanInPlace(char *data, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i)
+        data[i] = CleanChar(data[i]);
+}
+
 bool DecodeLocked(QByteArrayView frame, const TQVPort *port)
 {
     TTerminal *t = Terminal();
@@ -36,6 +43,69 @@ bool DecodeLocked(QByteArrayView frame, const TQVPort *port)
         return false;
     std::lock_guard<std::mutex> lock(t->DecodeLock);
     return t->Decode(frame, port);
+}
+
+void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port,
+                     std::span<bool> forwarded)
+{
+    TTerminal *t = Terminal();
+    if (!t) {
+        std::fill(forwarded.begin(), forwarded.end(), false);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(t->DecodeLock);
+    for (size_t i = 0; i < frames.size(); ++i)
+        forwarded[i] = t->Decode(frames[i], port);
+}
+
+// ---- TDatagramFrames ----
+
+void TDatagramFrames::Add(QByteArrayView s)
+{
+    const size_t first = m_frames.size();
+    qsizetype p = 0;
+    while (p < s.size()) {
+        const qsizetype hash = IndexOf(s, '#', p);
+        if (hash < 0)
+            break;
+        const qsizetype semi = IndexOf(s, ';', hash + 1);
+        if (semi < 0)
+            break; // a partial frame at the datagram's end is dropped
+        m_frames.push_back(s.sliced(hash, std::min<qsizetype>(semi + 1 - hash, MaxFrameLength)));
+        m_frameEnds.push_back(semi + 1);
+        p = semi + 1;
+    }
+    m_datagrams.push_back({s, first, m_frames.size() - first});
+}
+
+void TDatagramFrames::Finish(const TDecodeAllFn &decodeAll, TEchoSink *echo)
+{
+    if (m_forwardedSize < m_frames.size()) {
+        m_forwardedSize = std::max(m_frames.size(), 2 * m_forwardedSize);
+        m_forwarded = std::make_unique<bool[]>(m_forwardedSize);
+    }
+    const std::span<bool> forwarded(m_forwarded.get(), m_frames.size());
+    if (!m_frames.empty() && decodeAll)
+        decodeAll(m_frames, forwarded);
+    else
+        std::fill(forwarded.begin(), forwarded.end(), false);
+    if (echo) {
+        for (const TDatagram &d : m_datagrams) {
+            qsizetype p = 0;
+            for (size_t i = d.FirstFrame; i < d.FirstFrame + d.FrameCount; ++i) {
+                const qsizetype end = m_frameEnds[i];
+                echo->AddChars(d.Bytes.sliced(p, end - p));
+                p = end;
+                echo->AddCommand(u'\'' + QString::fromLatin1(m_frames[i]) + u'\'', forwarded[i]);
+            }
+            if (p < d.Bytes.size())
+                echo->AddChars(d.Bytes.sliced(p));
+            echo->AddChars("\\");
+        }
+    }
+    m_datagrams.clear();
+    m_frames.clear();
+    m_frameEnds.clear();
 }
 
 TFrameCutter::TFrameCutter(TDecodeFn decode) : m_decode(std::move(decode))
@@ -96,23 +166,11 @@ void TFrameCutter::FeedDatagram(QByteArrayView datagram, TEchoSink *echo)
 {
     Reset(); // nothing carries over between datagrams
     CleanInto(datagram, m_cleaned);
-    const QByteArrayView s(m_cleaned);
-    qsizetype p = 0;
-    while (p < s.size()) {
-        const qsizetype hash = IndexOf(s, '#', p);
-        if (hash < 0)
-            break;
-        const qsizetype semi = IndexOf(s, ';', hash + 1);
-        if (semi < 0)
-            break; // a partial frame at the datagram's end is dropped
-        if (echo)
-            echo->AddChars(s.sliced(p, semi + 1 - p));
-        p = semi + 1;
-        Finish(s.sliced(hash, std::min<qsizetype>(semi + 1 - hash, MaxFrameLength)), echo);
-    }
-    if (echo) {
-        if (p < s.size())
-            echo->AddChars(s.sliced(p));
-        echo->AddChars("\\");
-    }
+    m_datagram.Add(m_cleaned);
+    m_datagram.Finish(
+        [this](std::span<const QByteArrayView> frames, std::span<bool> forwarded) {
+            for (size_t i = 0; i < frames.size(); ++i)
+                forwarded[i] = m_decode ? m_decode(frames[i]) : false;
+        },
+        echo);
 }

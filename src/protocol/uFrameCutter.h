@@ -6,6 +6,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <span>
+#include <vector>
 
 class TQVPort;
 
@@ -29,6 +32,42 @@ void SetEchoSink(TEchoSink *sink);
 // Takes the terminal's DecodeLock and decodes one frame; returns Forwarded (false without a
 // terminal).
 bool DecodeLocked(QByteArrayView frame, const TQVPort *port);
+// Takes DecodeLock once and decodes the frames in order; forwarded[i] receives frame i's
+// Forwarded (all false without a terminal).
+void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port,
+                     std::span<bool> forwarded);
+
+// The frames of one or more datagrams, collected first and then decoded together: a wake-up
+// of the UDP receive thread takes every waiting datagram and decodes them under one lock. No
+// frame spans two datagrams; a frame without ";" before its datagram's end is dropped, and a
+// frame longer than MaxFrameLength is cut to that length.
+class TDatagramFrames
+{
+public:
+    using TDecodeAllFn =
+        std::function<void(std::span<const QByteArrayView> frames, std::span<bool> forwarded)>;
+
+    // datagram must be cleaned already (CleanInPlace) and stay unchanged until Finish returns.
+    void Add(QByteArrayView datagram);
+    std::span<const QByteArrayView> Frames() const { return m_frames; }
+    bool IsEmpty() const { return m_datagrams.empty(); }
+    // Decodes every frame collected, then echoes each datagram (its characters, each frame's
+    // command, a "\" after it) when echo is given, and starts a new collection.
+    void Finish(const TDecodeAllFn &decodeAll, TEchoSink *echo);
+
+private:
+    struct TDatagram
+    {
+        QByteArrayView Bytes;
+        size_t FirstFrame;
+        size_t FrameCount;
+    };
+    std::vector<TDatagram> m_datagrams;
+    std::vector<QByteArrayView> m_frames;
+    std::vector<qsizetype> m_frameEnds; // where each frame's ";" ends in its datagram
+    std::unique_ptr<bool[]> m_forwarded;
+    size_t m_forwardedSize = 0;
+};
 
 class TFrameCutter
 {
@@ -41,8 +80,7 @@ public:
     // A piece of a byte stream. A frame ends at ";" or when it holds MaxFrameLength characters
     // (it is then decoded without ";" and so rejected; the rest up to the next "#" is skipped).
     void FeedStream(QByteArrayView bytes, TEchoSink *echo);
-    // One whole datagram. A frame without ";" before the datagram's end is dropped; a frame
-    // longer than MaxFrameLength is cut to that length. A "\" is echoed after the datagram.
+    // One whole datagram, framed as TDatagramFrames does, each frame decoded on its own.
     void FeedDatagram(QByteArrayView datagram, TEchoSink *echo);
     // Forgets a partly collected frame (the thread stops: a cut-off frame is never decoded,
     // since it would carry a truncated value).
@@ -57,8 +95,10 @@ private:
     TDecodeFn m_decode;
     QByteArray m_frame;   // reused; never longer than MaxFrameLength
     QByteArray m_cleaned; // reused scratch for one piece of input
+    TDatagramFrames m_datagram;
     bool m_inFrame = false;
 };
 
 // Replaces every byte below 32 by a blank.
 inline char CleanChar(char c) { return static_cast<unsigned char>(c) < 32 ? ' ' : c; }
+void CleanInPlace(char *data, qsizetype length);

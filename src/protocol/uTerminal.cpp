@@ -215,6 +215,7 @@ void TTerminal::OnTimer()
     for (TFormulaBase *e : RefreshList())
         if (e->ValuePending.load(std::memory_order_acquire))
             e->UpdateDisplay();
+    TQVPort::ShowLossCounts();
     AliveToggle = !AliveToggle;
     if (m_observer && Connected)
         m_observer->ShowAlive(true, AliveToggle ? AliveWhite : AliveBlack);

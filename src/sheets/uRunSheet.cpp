@@ -254,13 +254,10 @@ int SelectSheetFromFormula(int n)
     const int shown = list.SharedShownNumber();
     if (n < 1 || n > list.SharedCount() || n == shown)
         return shown;
-    QMetaObject::invokeMethod(
-        host,
-        [n] {
-            if (TRunSheet *h = RunSheet())
-                h->TabLeiste()->SelectTab(n - 1); // ignores a tab that went meanwhile
-        },
-        Qt::QueuedConnection);
+    host->Mailbox()->Post([n] {
+        if (TRunSheet *h = RunSheet())
+            h->TabLeiste()->SelectTab(n - 1); // ignores a tab that went meanwhile
+    });
     return n;
 }
 

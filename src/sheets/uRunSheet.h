@@ -13,6 +13,7 @@
 //     TSheetBckgnd::FLInit(loader); TSheetBckgnd::EEInit();
 #include "uCopyPaste.h"
 #include "uSheetList.h"
+#include "uUiMailbox.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -35,6 +36,7 @@ public:
     ~TRunSheet() override;
 
     TTabLeiste *TabLeiste() const { return m_tabLeiste; }
+    TUiMailbox *Mailbox() const { return m_mailbox; }
     TSheetList &Sheets() { return m_sheets; }
     TEditMode &Edit() { return *m_edit; }
     TCopyPaste &CopyPaste() { return m_copyPaste; }
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<TEditMode> m_edit;
     TCopyPaste m_copyPaste;
     TTabLeiste *m_tabLeiste;
+    TUiMailbox *m_mailbox = new TUiMailbox(this); // work queued by the decoding thread
     uint32_t m_hostColour = 0xD2EAEC;
 };
 

@@ -147,4 +147,42 @@ TEST(FrameCutter, EndlessNoiseKeepsFrameBufferBounded)
         ASSERT_LE(f.size(), MaxFrameLength);
 }
 
+// A wake-up of the UDP receive thread: the frames of several datagrams go to the decoder in one
+// call, and the echo follows datagram by datagram with each frame's mark.
+TEST(DatagramFrames, SeveralDatagramsDecodeInOneCallAndEchoInOrder)
+{
+    QByteArray a = "x#1F5;#2\t", b = "#3S;", c = "noise";
+    TDatagramFrames frames;
+    for (QByteArray *d : {&a, &b, &c}) {
+        CleanInPlace(d->data(), d->size());
+        frames.Add(*d);
+    }
+    int calls = 0;
+    QList<QByteArray> decoded;
+    porttest::TEchoSpy echo;
+    frames.Finish(
+        [&](std::span<const QByteArrayView> f, std::span<bool> forwarded) {
+            ++calls;
+            for (size_t i = 0; i < f.size(); ++i) {
+                decoded << f[i].toByteArray();
+                forwarded[i] = f[i].startsWith("#3");
+            }
+        },
+        &echo);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(decoded, (QList<QByteArray>{"#1F5;", "#3S;"}));
+    EXPECT_EQ(echo.All(), QByteArray("x#1F5;['#1F5;']#2 \\#3S;['#3S;' x]\\noise\\"));
+    EXPECT_TRUE(frames.IsEmpty());
+
+    // Without a terminal nothing is forwarded.
+    QByteArray d = "#1F1;";
+    frames.Add(d);
+    frames.Finish(
+        [](std::span<const QByteArrayView> f, std::span<bool> forwarded) {
+            DecodeAllLocked(f, nullptr, forwarded);
+        },
+        &echo);
+    EXPECT_TRUE(echo.Commands().endsWith(QStringLiteral("'#1F1;'")));
+}
+
 } // namespace

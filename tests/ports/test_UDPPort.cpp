@@ -2,8 +2,11 @@
 #include "TestSupport.h"
 #include "uUDPPort.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <algorithm>
 #include <thread>
 
 using namespace porttest;
@@ -237,6 +240,74 @@ TEST_F(UDPPortTest, HugeAndNoisyDatagramsAreHarmless)
         return Rig.Console.Texts().contains(QStringLiteral("still alive"));
     }));
     EXPECT_EQ(Rig.Value(1), 0.0);
+}
+
+TEST_F(UDPPortTest, ReceiveBufferGrantedIsReadBack)
+{
+    ASSERT_TRUE(Peer);
+    TUDPPort *port = OpenPort(*Peer);
+    ASSERT_TRUE(port->Connected);
+    // The system caps the request at its limit; what the port reports is what it got.
+    QFile limit(QStringLiteral("/proc/sys/net/core/rmem_max"));
+    ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
+    const int rmemMax = limit.readAll().trimmed().toInt();
+    EXPECT_EQ(port->ReceiveBufferGranted(), std::min(rmemMax, TUdpSocket::ReceiveBufferWanted));
+    port->Disconnect();
+    port->Port = QStringLiteral("70000");
+    port->Connect();
+    EXPECT_FALSE(port->Connected);
+    EXPECT_EQ(port->ReceiveBufferGranted(), 0);
+}
+
+// While the decoder is held up (as a page switch does), a device that does not wait overflows
+// the socket's buffer: the system drops datagrams, and the port counts every one of them.
+TEST_F(UDPPortTest, DatagramsDroppedByTheSystemAreCounted)
+{
+    ASSERT_TRUE(Peer);
+    TUDPPort *port = OpenPort(*Peer);
+    ASSERT_TRUE(port->Connected);
+    const QByteArray padding(60000, 'x'); // few datagrams fill any buffer
+    constexpr int Sent = 400;
+    {
+        std::lock_guard<std::mutex> hold(Rig.Term.DecodeLock);
+        for (int i = 0; i < Sent; ++i)
+            ASSERT_TRUE(Peer->Send("#0S" + QByteArray::number(i) + ";" + padding));
+    }
+    // Let the port drain what the system kept; then a marker finds room, and the drop count
+    // travels with it.
+    uint64_t seen = ~uint64_t(0);
+    ASSERT_TRUE(WaitFor([&] {
+        const uint64_t now = port->FramesReceived();
+        const bool settled = now == seen;
+        seen = now;
+        QThread::msleep(50);
+        return settled;
+    }));
+    ASSERT_TRUE(Peer->Send("#0Send;"));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Texts().contains(QStringLiteral("end")); }));
+    EXPECT_GT(port->LostCount(), 0u);
+    EXPECT_EQ(port->FramesReceived() + port->LostCount(), uint64_t(Sent + 1));
+    EXPECT_EQ(uint64_t(Rig.Console.Count()), port->FramesReceived());
+
+    // A new connection counts from zero.
+    port->Disconnect();
+    port->Connect();
+    EXPECT_EQ(port->LostCount(), 0u);
+    EXPECT_EQ(port->FramesReceived(), 0u);
+}
+
+TEST_F(UDPPortTest, FramesFromOtherSendersAreNotCountedAsReceivedOrLost)
+{
+    ASSERT_TRUE(Peer);
+    TUDPPort *port = OpenPort(*Peer);
+    ASSERT_TRUE(port->Connected);
+    auto foreign = MakePeer(QStringLiteral("127.0.0.2"));
+    foreign->SetRemote(QStringLiteral("127.0.0.1"), QString::number(port->BoundPort()));
+    ASSERT_TRUE(foreign->Send("#1F1;#2F2;"));
+    ASSERT_TRUE(Peer->Send("#3F3;#0Send;"));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 1; }));
+    EXPECT_EQ(port->FramesReceived(), 2u);
+    EXPECT_EQ(port->LostCount(), 0u);
 }
 
 } // namespace

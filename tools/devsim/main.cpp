@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         "Simulated device for Quelvi. Sends frames like #1F10; and #25STest; and prints every "
         "frame it receives as \"RX <frame>\".\n"
         "Channel chanSpecs: N:sine[:amplitude[:period_s]]  N:ramp[:top[:period_s]]  "
-        "N:random[:low:high]  N:text:Eins,Zwei,Drei\n"
+        "N:random[:low:high]  N:text:Eins,Zwei,Drei  N:count\n"
         "Examples:\n  devsim --udp --bind 127.0.0.1:15006 --peer 127.0.0.1:15005 -c 1:sine -c 2:ramp\n"
         "  devsim --pty -c 1:random:0:5 -c 25:text:Ein,Aus --rate 50"));
     cl.addHelpOption();
@@ -60,6 +60,7 @@ int main(int argc, char **argv)
         {{QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Send this many frames, then exit (0: endless)."), QStringLiteral("n"), QStringLiteral("0")},
         {QStringLiteral("decimal"), QStringLiteral("Decimal separator of numbers sent (default \",\")."), QStringLiteral("char"), QStringLiteral(",")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Do not print received frames.")},
+        {QStringLiteral("wait"), QStringLiteral("Start sending only once a frame has been received.")},
     });
     cl.process(app);
 
@@ -91,8 +92,14 @@ int main(int argc, char **argv)
     const QString decimalText = cl.value(QStringLiteral("decimal"));
     const QChar decimal = decimalText.isEmpty() ? QChar(u',') : decimalText[0];
     const bool quiet = cl.isSet(QStringLiteral("quiet"));
+    bool started = !cl.isSet(QStringLiteral("wait"));
+    QElapsedTimer clock;
 
-    TSimReceiver receiver([quiet](const QByteArray &frame) {
+    TSimReceiver receiver([quiet, &started, &clock](const QByteArray &frame) {
+        if (!started) {
+            started = true;
+            clock.start(); // frames are due from now on
+        }
         if (!quiet)
             Print(QStringLiteral("RX ") + QString::fromLatin1(frame));
     });
@@ -166,14 +173,14 @@ int main(int argc, char **argv)
     // Frames are due at rate per second; each tick sends what is due, so high rates work with
     // a coarse timer.
     std::mt19937 rng(12345);
-    QElapsedTimer clock;
-    clock.start();
+    if (started)
+        clock.start();
     qint64 sent = 0;
     int next = 0;
     QTimer tick;
     tick.setInterval(rate >= 1000 ? 1 : std::max(1, int(1000 / rate / 2)));
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (channels.isEmpty())
+        if (channels.isEmpty() || !started)
             return;
         const double t = clock.nsecsElapsed() / 1e9;
         const qint64 due = qint64(t * rate) + 1;
@@ -189,6 +196,7 @@ int main(int argc, char **argv)
         }
         if (count > 0 && sent >= count) {
             tick.stop();
+            Print(QStringLiteral("SENT %1").arg(sent));
             // Let what was sent drain before the pty goes away.
             QTimer::singleShot(200, [] { QCoreApplication::quit(); });
         }

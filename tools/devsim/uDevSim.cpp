@@ -35,11 +35,13 @@ bool ParseChannelSpec(const QString &chanSpec, TSimChannel &out, QString &error)
         out.Kind = TSimChannel::TKind::Random;
         out.A = number(2, 0);
         out.B = number(3, 100);
+    } else if (kind == u"count") {
+        out.Kind = TSimChannel::TKind::Count;
     } else if (kind == u"text") {
         out.Kind = TSimChannel::TKind::Text;
         out.Texts = parts.mid(2).join(u':').split(u',');
     } else {
-        error = QStringLiteral("unknown kind (sine, ramp, random, text): ") + chanSpec;
+        error = QStringLiteral("unknown kind (sine, ramp, random, text, count): ") + chanSpec;
         return false;
     }
     if (!ok || ((out.Kind == TSimChannel::TKind::Sine || out.Kind == TSimChannel::TKind::Ramp) &&
@@ -65,6 +67,7 @@ QByteArray MakeFrame(TSimChannel &ch, double t, QChar decimal, std::mt19937 &rng
     case TSimChannel::TKind::Random:
         v = std::uniform_real_distribution<double>(ch.A, ch.B)(rng);
         break;
+    case TSimChannel::TKind::Count: return frame + "F" + QByteArray::number(++ch.Sent) + ";";
     case TSimChannel::TKind::Text: break;
     }
     QByteArray number = QByteArray::number(v, 'g', 6);

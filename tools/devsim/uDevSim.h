@@ -10,17 +10,18 @@
 
 struct TSimChannel
 {
-    enum class TKind { Sine, Ramp, Random, Text };
+    enum class TKind { Sine, Ramp, Random, Text, Count };
     int Channel = 1;
     TKind Kind = TKind::Sine;
     double A = 10;     // sine amplitude, ramp top, random low
     double B = 2;      // sine/ramp period in seconds, random high
     QStringList Texts; // text kind: sent in turn
     int NextText = 0;
+    qint64 Sent = 0; // count kind: frames sent so far
 };
 
 // Parses "5:sine[:amp[:period]]", "6:ramp[:top[:period]]", "7:random[:low:high]",
-// "25:text:Eins,Zwei". Returns false with a reason in error.
+// "25:text:Eins,Zwei", "9:count" (1, 2, 3, ...: a receiver can tell a gap). Returns false with a reason in error.
 bool ParseChannelSpec(const QString &chanSpec, TSimChannel &out, QString &error);
 
 // The frame of one channel at time t (seconds since start).

@@ -1,6 +1,7 @@
 #include "uLastErrorBox.h"
 
 #include "uComPort.h"
+#include "uUiMailbox.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -30,7 +31,10 @@ void InstallLastErrorBox(std::function<void(const QString &)> show)
         show = [](const QString &text) {
             QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
         };
-    TComPort::SetLastErrorHandler([show](int code, const std::function<bool()> &stopping) {
+    QCoreApplication *owner = QCoreApplication::instance();
+    // Lives on the application object's thread; the box is shown from there.
+    TUiMailbox *mailbox = owner ? new TUiMailbox(owner) : nullptr;
+    TComPort::SetLastErrorHandler([show, mailbox](int code, const std::function<bool()> &stopping) {
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return;
@@ -42,15 +46,14 @@ void InstallLastErrorBox(std::function<void(const QString &)> show)
         }
         // The box runs on the application object's thread; the state is shared so a report
         // abandoned by a stopping thread can still finish safely.
-        QMetaObject::invokeMethod(
-            app,
-            [show, shown, text] {
-                show(text);
-                std::lock_guard<std::mutex> lock(shown->Lock);
-                shown->Done = true;
-                shown->Changed.notify_all();
-            },
-            Qt::QueuedConnection);
+        if (!mailbox)
+            return;
+        mailbox->Post([show, shown, text] {
+            show(text);
+            std::lock_guard<std::mutex> lock(shown->Lock);
+            shown->Done = true;
+            shown->Changed.notify_all();
+        });
         std::unique_lock<std::mutex> lock(shown->Lock);
         while (!shown->Done && !stopping())
             shown->Changed.wait_for(lock, PollStop);

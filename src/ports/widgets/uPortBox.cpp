@@ -11,6 +11,10 @@
 
 namespace {
 constexpr int IndicatorWidth = 6;
+constexpr int SettingsLeft = 55;
+constexpr int SettingsTop = 30;
+constexpr int LostGap = 8; // between the settings text and the lost count
+constexpr uint32_t LostColour = 0x0000C0; // $00BBGGRR
 } // namespace
 
 QColor BgrColour(uint32_t bgr)
@@ -21,7 +25,8 @@ QColor BgrColour(uint32_t bgr)
 TPortBoxPanel::TPortBoxPanel(int kind, const QString &title, const QString &icon, TQVPort *port,
                              TInterfaceSheet *sheet, QWidget *parent)
     : QFrame(parent), Kind(kind), TitleLabel(new QLabel(title, this)),
-      SettingsLabel(new QLabel(this)), FilterLabel(new QLabel(this)), Port(port),
+      SettingsLabel(new QLabel(this)), FilterLabel(new QLabel(this)), LostLabel(new QLabel(this)),
+      Port(port),
       Indicator(new QFrame(this)), Picture(new QLabel(this)), m_sheet(sheet)
 {
     setAutoFillBackground(true);
@@ -30,7 +35,8 @@ TPortBoxPanel::TPortBoxPanel(int kind, const QString &title, const QString &icon
 
     // Clicks on the parts select the box itself.
     for (QWidget *part : {static_cast<QWidget *>(TitleLabel), static_cast<QWidget *>(SettingsLabel),
-                          static_cast<QWidget *>(FilterLabel), static_cast<QWidget *>(Picture),
+                          static_cast<QWidget *>(FilterLabel), static_cast<QWidget *>(LostLabel),
+                          static_cast<QWidget *>(Picture),
                           static_cast<QWidget *>(Indicator)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -38,7 +44,12 @@ TPortBoxPanel::TPortBoxPanel(int kind, const QString &title, const QString &icon
     Picture->setGeometry(5, 20, 44, 12);
     TitleLabel->move(55, 5);
     TitleLabel->adjustSize();
-    SettingsLabel->move(55, 30);
+    SettingsLabel->move(SettingsLeft, SettingsTop);
+    QPalette lostPalette = LostLabel->palette();
+    lostPalette.setColor(QPalette::WindowText, BgrColour(LostColour));
+    LostLabel->setPalette(lostPalette);
+    LostLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LostLabel->hide();
     FilterLabel->setGeometry(200, 5, 140, TitleLabel->height());
     FilterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FilterLabel->setText(QStringLiteral("50 - 999"));
@@ -83,7 +94,33 @@ bool TPortBoxPanel::IndicatorShown() const { return !Indicator->isHidden(); }
 void TPortBoxPanel::ShowSettings()
 {
     SettingsLabel->setText(SettingsText());
+    PlaceSettings();
+}
+
+void TPortBoxPanel::PlaceSettings()
+{
+    const QString full = SettingsText();
+    if (m_lost == 0) {
+        SettingsLabel->setText(full);
+        SettingsLabel->adjustSize();
+        return;
+    }
+    const QFontMetrics fm(LostLabel->font());
+    const int lostWidth = fm.horizontalAdvance(LostLabel->text()) + 2;
+    const int right = width() - IndicatorWidth - 2;
+    LostLabel->setGeometry(right - lostWidth, SettingsTop, lostWidth, SettingsLabel->height());
+    const int room = std::max(0, right - lostWidth - LostGap - SettingsLeft);
+    SettingsLabel->setText(SettingsLabel->fontMetrics().elidedText(full, Qt::ElideRight, room));
     SettingsLabel->adjustSize();
+}
+
+void TPortBoxPanel::ShowLost(uint64_t lost)
+{
+    m_lost = lost;
+    LostLabel->setVisible(lost > 0);
+    LostLabel->setText(lost > 0 ? QStringLiteral("Verloren: %1").arg(lost) : QString());
+    setToolTip(lost > 0 ? LostText(lost) : QString());
+    PlaceSettings();
 }
 
 void TPortBoxPanel::UpdateBox()
@@ -115,6 +152,7 @@ void TPortBoxPanel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     Indicator->setGeometry(width() - IndicatorWidth, 0, IndicatorWidth, height());
+    PlaceSettings();
 }
 
 // ---- kinds ----
@@ -132,6 +170,13 @@ QString TPBCom::SettingsText() const
            QStringLiteral(" |");
 }
 
+QString TPBCom::LostText(uint64_t lost) const
+{
+    return QStringLiteral("%1 Pufferüberläufe seit dem Verbinden: empfangene Daten gingen "
+                          "verloren.")
+        .arg(lost);
+}
+
 TPBUDP::TPBUDP(TUDPPort *port, TInterfaceSheet *sheet, QWidget *parent)
     : TPortBoxPanel(KindUDP, QStringLiteral("IP/UDP Socket"), QStringLiteral("44x12_UDP"), port,
                     sheet, parent)
@@ -143,4 +188,18 @@ QString TPBUDP::SettingsText() const
     const auto *udp = static_cast<const TUDPPort *>(Port);
     return udp->GetIp() + QStringLiteral(" /") + udp->GetPort() + QStringLiteral(" | ") +
            udp->GetClientIp() + QStringLiteral(" /") + udp->GetClientPort() + QStringLiteral(" |");
+}
+
+QString TPBUDP::LostText(uint64_t lost) const
+{
+    const auto *udp = static_cast<const TUDPPort *>(Port);
+    QString text = QStringLiteral("%1 Datagramme gingen seit dem Verbinden verloren: der "
+                                  "Empfangspuffer war voll.")
+                       .arg(lost);
+    const int granted = udp->ReceiveBufferGranted();
+    if (granted > 0 && granted < TUdpSocket::ReceiveBufferWanted)
+        text += QStringLiteral("\nEmpfangspuffer: %1 KiB statt %2 KiB (Systemgrenze).")
+                    .arg(granted / 1024)
+                    .arg(TUdpSocket::ReceiveBufferWanted / 1024);
+    return text;
 }

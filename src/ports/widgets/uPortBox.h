@@ -26,6 +26,11 @@ public:
     void ShowIndicator(uint32_t colour) override;
     void HideIndicator() override;
     void Refresh() override { UpdateBox(); }
+    // "Verloren: n" in red at the right of the settings line while n > 0; the settings text
+    // gives way (it is cut) so that the count is shown whole. The box's tooltip says what
+    // was lost.
+    void ShowLost(uint64_t lost) override;
+    uint64_t LostShown() const { return m_lost; }
 
     // Rewrites the settings and filter lines from the port.
     virtual void UpdateBox();
@@ -42,6 +47,7 @@ public:
     QLabel *TitleLabel;
     QLabel *SettingsLabel;
     QLabel *FilterLabel;
+    QLabel *LostLabel;
     TQVPort *const Port;
     QFrame *Indicator;
     QLabel *Picture;
@@ -51,6 +57,8 @@ signals:
     void DeleteRequested(TPortBoxPanel *box);
 
 protected:
+    // What the lost count means for this kind, for the tooltip.
+    virtual QString LostText(uint64_t lost) const = 0;
     TPortBoxPanel(int kind, const QString &title, const QString &icon, TQVPort *port,
                   TInterfaceSheet *sheet, QWidget *parent);
     virtual QString SettingsText() const = 0;
@@ -61,8 +69,10 @@ protected:
 
 private:
     void Fill(uint32_t colour);
+    void PlaceSettings();
 
     QPointer<TInterfaceSheet> m_sheet;
+    uint64_t m_lost = 0;
     bool m_selected = false;
     uint32_t m_indicatorColour = 0;
 };
@@ -79,6 +89,7 @@ public:
 
 protected:
     QString SettingsText() const override;
+    QString LostText(uint64_t lost) const override;
 };
 
 // UDP port box: "IP/UDP Socket", settings "192.168.2.8 /15005 | 192.168.2.7 /15005 |".
@@ -90,6 +101,7 @@ public:
 
 protected:
     QString SettingsText() const override;
+    QString LostText(uint64_t lost) const override;
 };
 
 // $00BBGGRR to a colour for drawing.

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer, UBSan) and runs each for SECONDS.
+# Inputs that find something are written to build/fuzz/findings/; new coverage goes to
+# build/fuzz/corpus/<target> (the seeds in fuzz/corpus stay as they are). Called by ./test --fuzz.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=$1
+build=build/fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DQUELVI_FUZZ=ON -DQUELVI_TESTS=OFF -DQUELVI_BENCH=OFF
+targets=(receive formula project open)
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp ${LSAN_OPTIONS:-}"
+mkdir -p "$build/findings"
+# The open target's dictionary: the file format's tokens and every key start-up registers.
+QUELVI_FUZZ_DICT="$build/open-keys.dict" "$build/fuzz/fuzz_open"
+cat fuzz/project.dict "$build/open-keys.dict" > "$build/open.dict"
+
+status=0
+summary=()
+for t in "${targets[@]}"; do
+  dict=fuzz/$t.dict
+  [ "$t" = open ] && dict=$build/open.dict
+  seeds=(fuzz/corpus/$t)
+  [ -d fuzz/regressions/$t ] && seeds+=(fuzz/regressions/$t)
+  mkdir -p "$build/corpus/$t"
+  log=$build/$t.log
+  echo "fuzz_$t: $seconds s"
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+      -dict="$dict" -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
+      "$build/corpus/$t" "${seeds[@]}" > "$log" 2>&1; then
+    runs=$(grep -o 'Done [0-9]* runs' "$log" | tail -1 | cut -d' ' -f2)
+    summary+=("fuzz_$t: ${runs:-?} runs in $seconds s, no finding")
+  else
+    status=1
+    summary+=("fuzz_$t: FINDING (see $log and $build/findings/)")
+    grep -E 'ERROR|SUMMARY|runtime error|invariant|Test unit written' "$log" | head -20 || true
+  fi
+done
+printf '%s\n' "${summary[@]}"
+exit $status
