@@ -9,18 +9,19 @@
 #include "uTerminal.h"
 
 #include <QPainter>
+#include <cmath>
 #include <mutex>
 
 namespace {
 TEditCompFactory g_editCompFactory;
 std::function<bool()> g_compileStateGate;
 bool g_compileStatesShown = false; // user-interface thread only
+} // namespace
 
 std::unique_lock<std::mutex> LockDecode()
 {
     return Terminal() ? std::unique_lock(Terminal()->DecodeLock) : std::unique_lock<std::mutex>();
 }
-} // namespace
 
 QWidget *CurrentSheetWidget()
 {
@@ -268,7 +269,8 @@ TActivity TQVElement::SendCommand(const TFormulaBase &out, QChar type,
 TActivity TQVElement::SendNumber(const TFormulaBase &out, double v)
 {
     QString text;
-    const bool ok = FloatToTextCheck(v, text);
+    // A device cannot read "Nan" or "+Inf": such a number is refused, not sent.
+    const bool ok = std::isfinite(v) && FloatToTextCheck(v, text);
     return SendCommand(out, u'F', ok ? std::optional<QString>(text) : std::nullopt);
 }
 

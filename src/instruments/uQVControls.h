@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class TEEListing;
@@ -21,6 +22,10 @@ class TQVElement;
 
 // The current sheet as the parent of new instruments (null without one).
 QWidget *CurrentSheetWidget();
+
+// The terminal's DecodeLock, held while the returned lock lives (nothing without a terminal).
+// The user-interface thread takes it to write a value slot that Decode also writes.
+std::unique_lock<std::mutex> LockDecode();
 
 constexpr int MaxDenomLength = 32;
 constexpr int MaxSourceLength = 255;
@@ -95,6 +100,9 @@ public:
     void SetFrameWidth(int w);
     double GetInitValue() const { return InitValue; }
 
+    // SetValue from the user-interface thread, under the decode lock.
+    void SetValueLocked(double v);
+
     // The colour the frame line is drawn in now (FrameColor or a compile-state colour).
     uint32_t FramePenColor() const { return m_penColor; }
 
@@ -125,12 +133,11 @@ protected:
     // Frame line colour without changing FrameColor (compile states).
     void SetFramePenColor(uint32_t c);
     void CreateEditComp();
-    // SetValue from the user-interface thread, under the decode lock.
-    void SetValueLocked(double v);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel
     // and starts the activity marker on this instrument. A missing payload is refused.
     TActivity SendCommand(const TFormulaBase &out, QChar type,
                           const std::optional<QString> &payload);
+    // v in the general number format; NaN and infinite values are refused.
     TActivity SendNumber(const TFormulaBase &out, double v);
 
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,7 @@
 #include "uQVKinds.h"
 
+#include "uQVAnalogDisp.h"
+#include "uQVBargraph.h"
 #include "uQVFileRec.h"
 #include "uQVInOut.h"
 #include "uQVNumericDisp.h"
@@ -32,7 +34,8 @@ using K = TKindId;
 std::vector<TInstrumentKind> MakeTable()
 {
     return {
-        Unbuilt(K::AnalogDisp, "TQVAnalogDisp", M::AnalogDigital, 2, "Analogeanzeige/-schieber"),
+        Row<TQVAnalogDisp>(K::AnalogDisp, "TQVAnalogDisp", M::AnalogDigital, 2,
+                           "Analogeanzeige/-schieber"),
         Row<TQVNumericDisp>(K::NumericDisp, "TQVNumericDisp", M::AnalogDigital, 0,
                             "Numerische Anzeige"),
         Unbuilt(K::TimeChart, "TQVTimeChart", M::Diagramme, 0, "Zeitdiagramm"),
@@ -45,7 +48,7 @@ std::vector<TInstrumentKind> MakeTable()
         Row<TQVPicture>(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
         Unbuilt(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
         Row<TQVInOut>(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
-        Unbuilt(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
+        Row<TQVBargraph>(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
         Row<TQVNumericOut>(K::NumericOut, "TQVNumericOut", M::AnalogDigital, 1,
                            "Numerische Ausgabe"),
     };

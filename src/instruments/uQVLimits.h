@@ -20,3 +20,16 @@ constexpr int MaxFontSize = 1000;
 
 // v brought into lo..hi.
 constexpr int ClampTo(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+
+// Scales and bars. A count beyond these draws nothing new (ticks and segments would be finer
+// than a pixel); widths beyond them would cover the whole gauge.
+// Main divisions of a scale; one label per main tick, so this also bounds the label count.
+constexpr int MaxSpacing = 1000;
+// Fine divisions per main division.
+constexpr int MaxSubSpacing = 1000;
+// Steps of a slider.
+constexpr int MaxSlideSteps = 1000000;
+// Segments of a bar.
+constexpr int MaxStepQty = 1000;
+// Tick pen widths in pixels.
+constexpr double MaxThickness = 100;

@@ -2,6 +2,7 @@
 // TQVNumericDisp: shows its formula's result as a number with optional name, formula and unit.
 // The unit also holds the drawing helpers other instruments share.
 #include "uQVControls.h"
+#include "uQVDrawing.h"
 #include "uQVFont.h"
 
 #include "uPropertyEditor.h"
@@ -12,14 +13,6 @@
 class TEEListing;
 class TFileLoad;
 
-// Width in pixels of text drawn in font.
-int TextWidthOf(const QString &text, const QFont &font);
-// Height in pixels of "Qg" drawn in font.
-int TextHeightOf(const QFont &font);
-// f (clamped to 0..1) of c1 plus 1 - f of c2, per channel, truncated. Flag bytes are ignored.
-uint32_t BlendColor(uint32_t c1, uint32_t c2, double f);
-// Scales src to dst's size by area averaging, rows first, then columns.
-void ResampleBitmap(const QImage &src, QImage &dst);
 
 // Applies a font setting to a label or edit box (colour through the palette).
 void ApplyFontValue(QWidget *w, const TFontValue &f);

@@ -2,6 +2,21 @@
 
 #include "uQVColor.h"
 
+#include <algorithm>
+
+namespace {
+// The "=" or "=>" in front of a formula field: it ends where the field begins, and a font that
+// needs more than the given width makes it start further left rather than lose a character.
+QLabel *MakeMark(QWidget *row, const QString &text, int left, int width)
+{
+    auto *label = new QLabel(text, row);
+    const int need = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin();
+    const int w = std::max(width, need);
+    label->setGeometry(left + width - w, 10, w, 20);
+    return label;
+}
+} // namespace
+
 TEEETitel::TEEETitel(QWidget *parent, const QString &caption) : TEEEintrag(parent, caption)
 {
     CaptionLabel()->setGeometry(10, 10, 200, 20);
@@ -75,7 +90,7 @@ TEEEEingangUAuswahl::TEEEEingangUAuswahl(QWidget *parent, TEEAccessor<QString> t
     : TEEEZeichenUAuswahl(parent, QStringLiteral("Eingang"), QStringLiteral("Zeigen"),
                           std::move(text), std::move(sw))
 {
-    MakeLabel(QStringLiteral("="), 128, 10, 8, 20);
+    MakeMark(this, QStringLiteral("="), 128, 8);
     SetRowColor(InputRowColor);
 }
 
@@ -84,7 +99,7 @@ TEEEAusgangUAuswahl::TEEEAusgangUAuswahl(QWidget *parent, TEEAccessor<QString> t
     : TEEEZeichenUAuswahl(parent, QStringLiteral("Signalausgang"), QStringLiteral("Zeigen"),
                           std::move(text), std::move(sw))
 {
-    MakeLabel(QStringLiteral("=>"), 118, 10, 12, 20);
+    MakeMark(this, QStringLiteral("=>"), 118, 12);
     SetRowColor(OutputRowColor);
 }
 
@@ -92,7 +107,7 @@ TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString 
                          int markWidth, uint32_t colour, TEEAccessor<QString> acc)
     : TEEEintrag(parent, caption), m_acc(std::move(acc))
 {
-    MakeLabel(mark, markLeft, 10, markWidth, 20);
+    MakeMark(this, mark, markLeft, markWidth);
     Edit = MakeEdit(140, 7, 220, [this] { m_acc.Set(Obj(), Edit->text()); });
     SetRowColor(colour);
 }
@@ -107,7 +122,8 @@ TEEEAuswahlFeld::TEEEAuswahlFeld(QWidget *parent, const QString &caption,
     : TEEEintrag(parent, caption), m_acc(std::move(acc))
 {
     Check = new QCheckBox(switchCaption, this);
-    Check->setGeometry(145, 9, 60, 20);
+    // 60 wide, or as wide as a longer caption needs ("Schattenfarbe"), up to the row's end.
+    Check->setGeometry(145, 9, std::clamp(Check->sizeHint().width(), 60, RowWidth - 145 - 10), 20);
     connect(Check, &QCheckBox::clicked, this, [this](bool on) { m_acc.Set(Obj(), on); });
 }
 

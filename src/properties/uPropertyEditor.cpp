@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,6 +17,7 @@ struct TEditorState
 {
     QPointer<QWidget> PanelProperties;
     QPointer<QWidget> PropertyForm;
+    QPointer<QWidget> Content; // inside the form's scroll area: holds the listing panels
     QPointer<QWidget> SparePanel;
     std::vector<QPointer<TEEListing>> Listings;
     QPointer<TEEListing> CurrentListing;
@@ -100,8 +102,21 @@ void TPropertyEditor::Init(QWidget *panelProperties)
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(form);
     }
+    // Listings taller than the window (the analog display has 35 rows) scroll.
+    auto *scroll = new QScrollArea(form);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    Fill(content, PanelColor);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
     s.PropertyForm = form;
-    s.SparePanel = new QWidget(form);
+    s.Content = content;
+    s.SparePanel = new QWidget(content);
     s.SparePanel->hide();
     if (!s.Dialogs.PickColor)
         s.Dialogs = PlatformDialogs();
@@ -110,12 +125,12 @@ void TPropertyEditor::Init(QWidget *panelProperties)
 TEEListing *TPropertyEditor::CreateListing()
 {
     TEditorState &s = State();
-    if (!s.PropertyForm || int(s.Listings.size()) >= MaxListings)
+    if (!s.Content || int(s.Listings.size()) >= MaxListings)
         return nullptr;
-    auto *panel = new QWidget(s.PropertyForm);
+    auto *panel = new QWidget(s.Content);
     Fill(panel, PanelColor);
     panel->hide();
-    s.PropertyForm->layout()->addWidget(panel);
+    s.Content->layout()->addWidget(panel);
     auto *listing = new TEEListing(panel);
     s.Listings.push_back(listing);
     s.CurrentListing = listing;
@@ -193,6 +208,8 @@ void TPropertyEditor::ArrangeRows(TEEListing *listing)
         row->move(0, top);
         top += row->height();
     }
+    // The scroll area learns how far the rows reach.
+    listing->Panel->setMinimumHeight(top);
 }
 
 TEEListing *TPropertyEditor::CurrentListing()

@@ -84,8 +84,8 @@ public:
     static void Hide();
     static void Refresh();
     static void ArrangeRows();
-    // Stacks the visible rows of listing from the top, whether it is shown or not (a kind whose
-    // rows follow a count keeps its own listing in order).
+    // Stacks the visible rows of one listing (an object that shows or hides rows of its own
+    // listing while another listing is current).
     static void ArrangeRows(TEEListing *listing);
 
     static TEEListing *CurrentListing();

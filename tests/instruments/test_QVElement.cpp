@@ -5,6 +5,7 @@
 #include "uSendAnim.h"
 
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -368,6 +369,23 @@ TEST_F(ElementTest, SendConventionDecidesAndMarks)
         }
         Env.Term.Connected = false;
     }
+}
+
+TEST_F(ElementTest, NumbersWithoutADigitTextAreRefused)
+{
+    TRecordingPort port;
+    Env.Term.Connected = true;
+    TProbe e(Env.Sheet);
+    e.resize(200, 40);
+    TQVElement *out = TQVElement::CreateSubElement(&e, 3);
+    out->CompiledOk = true;
+    out->OutChannel = 5;
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(e.SendNumber(*out, v), TActivity::Refused) << v;
+    EXPECT_TRUE(port.Sent.empty());
+    EXPECT_EQ(e.SendNumber(*out, -1e300), TActivity::Sent);
+    EXPECT_EQ(port.Sent, std::vector<QString>{QStringLiteral("#5F-1E300;")});
+    Env.Term.Connected = false;
 }
 
 TEST_F(ElementTest, ActivityBarRunsSixTicksAndRemovesItself)

@@ -3,6 +3,9 @@
 #include "uEENumberRows.h"
 #include "uEERows.h"
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using testsupport::Retype;
@@ -129,6 +132,47 @@ TEST_F(PanelTest, ArrangeRowsClosesGapsOfHiddenRows)
     TPropertyEditor::ArrangeRows();
     EXPECT_EQ(IntRow->y(), 40);
     EXPECT_EQ(Line->y(), 80);
+}
+
+TEST_F(PanelTest, ArrangingOneListingLeavesTheCurrentOneAlone)
+{
+    // An object may hide rows of its own listing while another listing is shown.
+    TEEListing *other = TPropertyEditor::CreateListing();
+    auto *otherTitle = TEEETitel::Add(QStringLiteral("Andere"));
+    auto *otherInt = TEEEIntFeld::Add(QStringLiteral("Zahl"), TARGET_ACC(GetInt, SetInt));
+    TPropertyEditor::ArrangeRows();
+    ASSERT_EQ(TPropertyEditor::CurrentListing(), other);
+    otherTitle->hide();
+    IntRow->hide();
+    TPropertyEditor::ArrangeRows(Listing);
+    EXPECT_EQ(TextRow->y(), 40);
+    EXPECT_EQ(Line->y(), 80);
+    EXPECT_EQ(otherInt->y(), 40);          // not re-stacked
+    TPropertyEditor::ArrangeRows(nullptr); // nothing to do
+    EXPECT_EQ(TextRow->y(), 40);
+}
+
+TEST_F(PanelTest, ListingsTallerThanTheAreaScroll)
+{
+    EXPECT_EQ(Listing->Panel->minimumHeight(), 40 + 40 + 40 + 1);
+    TEEListing *tall = TPropertyEditor::CreateListing();
+    for (int i = 0; i < 40; ++i)
+        TEEEIntFeld::Add(QStringLiteral("Zahl"), TARGET_ACC(GetInt, SetInt));
+    TPropertyEditor::ArrangeRows();
+    TTarget t;
+    Env.Area->resize(400, 300);
+    Env.Area->show();
+    TPropertyEditor::Show(tall, &t);
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = tall->Panel; w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(w);
+    ASSERT_NE(scroll, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(tall->Panel->height(), 40 * 40);
+    EXPECT_GE(scroll->verticalScrollBar()->maximum(), 40 * 40 - 300);
+    // The last row can be scrolled into view.
+    scroll->ensureWidgetVisible(tall->Rows.back());
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(PanelTest, AccessorsIgnoreObjectsOfAnotherClass)

@@ -264,6 +264,38 @@ TEST_F(PickerTest, RowsPlaceTheirControls)
     EXPECT_TRUE(title->CaptionLabel()->font().bold());
 }
 
+TEST_F(PickerTest, SwitchIsSixtyWideUnlessItsCaptionNeedsMore)
+{
+    auto *shortOne = TEEEAuswahlFeld::Add(QStringLiteral("Feste Kommastellen"), QString(),
+                                          TARGET_ACC(GetFlag, SetFlag));
+    auto *longOne =
+        TEEEAuswahlFeld::Add(QStringLiteral("Leuchteffekt"), QStringLiteral("Schattenfarbe"),
+                             TARGET_ACC(GetFlag, SetFlag));
+    EXPECT_EQ(shortOne->Check->geometry(), QRect(145, 9, 60, 20));
+    const QRect wide = longOne->Check->geometry();
+    EXPECT_EQ(wide.topLeft(), QPoint(145, 9));
+    // The whole caption is shown, and the box stays inside the row.
+    EXPECT_GE(wide.width(), longOne->Check->sizeHint().width());
+    EXPECT_GT(wide.width(), 60);
+    EXPECT_LE(wide.right(), 370);
+}
+
+TEST_F(PickerTest, FormulaMarksShowTheirWholeText)
+{
+    auto *out =
+        TEEEAusgangUAuswahl::Add(TARGET_ACC(GetText, SetText), TARGET_ACC(GetFlag, SetFlag));
+    QLabel *mark = nullptr;
+    for (QLabel *l : out->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("=>"))
+            mark = l;
+    ASSERT_NE(mark, nullptr);
+    // It ends where the spec puts its end (118 + 12) and is as wide as its text needs.
+    EXPECT_EQ(mark->geometry().right() + 1, 130);
+    EXPECT_GE(mark->width(),
+              std::max(12, mark->fontMetrics().horizontalAdvance(QStringLiteral("=>"))));
+    EXPECT_LE(mark->x(), 118);
+}
+
 TEST_F(PickerTest, DescriptionBreaksLinesAtCarriageReturns)
 {
     auto *d = TEEEBeschreibung::Add(140, QStringLiteral("Erste Zeile \r\nZweite\rDritte"));
