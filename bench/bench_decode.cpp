@@ -75,4 +75,12 @@ void BM_DecodeText(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeText);
 
+// A text with characters beyond ASCII: the payload is read as UTF-8.
+void BM_DecodeTextUtf8(benchmark::State &state)
+{
+    DecodeFixture f({});
+    f.Run(state, "#25SGr\xC3\xBC\xC3\x9F" "e vom Ger\xC3\xA4t, 21 \xC2\xB0" "C;");
+}
+BENCHMARK(BM_DecodeTextUtf8);
+
 } // namespace

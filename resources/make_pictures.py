@@ -12,7 +12,8 @@ HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures")
 
 
 def write_png(name, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a)"""
+    """pixel(x, y) -> (r, g, b, a), or (r, g, b) for a picture of 24 bits per pixel"""
+    channels = len(pixel(0, 0))
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -24,7 +25,8 @@ def write_png(name, width, height, pixel):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    colour_type = 6 if channels == 4 else 2
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
     with open(os.path.join(HERE, name), "wb") as f:
@@ -41,28 +43,43 @@ def coverage(inside, x, y, samples=4):
     return hits / (samples * samples)
 
 
-def ausgang4(x, y):
-    # A send symbol: a blue disc with a white arrow pointing right, on the transparent colour.
-    background = (0xDD, 0xDD, 0xDD, 255)
-    cx = cy = 50.0
-    disc = coverage(lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= 46 ** 2, x, y)
-    ring = coverage(lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= 40 ** 2, x, y)
+BACK = (0xDD, 0xDD, 0xDD)  # the transparent colour of the send and receive pictures
+INK = (0x70, 0x70, 0x70)
 
-    def arrow(px, py):
-        if 24 <= px <= 54 and 42 <= py <= 58:
-            return True
-        # head: triangle from (54, 26) and (54, 74) to (80, 50)
-        return 54 <= px <= 80 and abs(py - 50) <= (80 - px) * 24 / 26
 
-    a = coverage(arrow, x, y)
-    edge = (0x1E, 0x50, 0x9A)
-    fill = (0x3C, 0x8C, 0xE6)
-    r, g, b = background[:3]
-    # outer edge, inner fill, then the arrow on top
-    r, g, b = [round(c0 * (1 - disc) + c1 * disc) for c0, c1 in zip((r, g, b), edge)]
-    r, g, b = [round(c0 * (1 - ring) + c1 * ring) for c0, c1 in zip((r, g, b), fill)]
-    r, g, b = [round(c0 * (1 - a) + 255 * a) for c0 in (r, g, b)]
-    return (r, g, b, 255)
+def two_greys(inside):
+    """A pixel function in the two greys: INK where inside(px, py) holds, else BACK."""
+
+    def pixel(x, y):
+        a = coverage(inside, x, y)
+        return tuple(round(b * (1 - a) + i * a) for b, i in zip(BACK, INK))
+
+    return pixel
+
+
+def in_arrow(px, py, tail, tip, cy, shaft, head):
+    """A horizontal arrow from x = tail to its tip at x = tip (either direction), centred on cy;
+    shaft is half the shaft's thickness, head half the head's height."""
+    length = abs(tip - tail)
+    t = (px - tail) / (tip - tail) * length  # distance from the tail along the arrow
+    if t < 0 or t > length:
+        return False
+    head_from = length - head
+    if t <= head_from:
+        return abs(py - cy) <= shaft
+    return abs(py - cy) <= (length - t) * head / head
+
+
+def ausgang4(px, py):
+    # Sending: a wall on the left, an arrow leaving it to the right.
+    wall = 14 <= px <= 26 and 22 <= py <= 98
+    return wall or in_arrow(px, py, 34, 108, 60, 10, 30)
+
+
+def eingang(px, py):
+    # Receiving: an arrow coming from the left into a tray that opens to the left.
+    tray = (94 <= px <= 106 and 22 <= py <= 98) or (70 <= px <= 106 and (22 <= py <= 32 or 88 <= py <= 98))
+    return tray or in_arrow(px, py, 12, 86, 60, 10, 28)
 
 
 def arrow(x, y):
@@ -113,7 +130,8 @@ def filerec(x, y):
 
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
-    write_png("ausgang4.png", 100, 100, ausgang4)
+    write_png("ausgang4.png", 120, 120, two_greys(ausgang4))
+    write_png("eingang.png", 120, 120, two_greys(eingang))
     write_png("arrow.png", 16, 16, arrow)
     write_png("forward.png", 20, 28, forward)
     write_png("filerec.png", 20, 24, filerec)

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-translations-l10n  # Qt's German dialog texts
           clang-14 libclang-rt-14-dev llvm-14)  # clang for the fuzz targets, llvm for symbols
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 #include "uInit.h"
 #include "uMain.h"
 #include "uQVConvert.h"
+#include "uTranslations.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quelvi"));
     QApplication::setApplicationVersion(QStringLiteral(QUELVI_VERSION));
     InitDecimalSeparatorFromSystem();
+    InstallQtTranslations(app);
 
     TMainForm form;
     Init(form);

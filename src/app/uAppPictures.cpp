@@ -1,11 +1,13 @@
 #include "uAppPictures.h"
 
+#include "uPictureKey.h"
 #include "uQuelviResources.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
+constexpr uint32_t ManualPictureKey = 0x00DDDDDD;
 const QColor Ink(60, 70, 90);
 const QColor Paper(250, 250, 250);
 const QColor Accent(40, 120, 200);
@@ -123,9 +125,12 @@ QImage AppPicture(TAppPicture which, QSize size)
 QImage ManualCommandPicture(const QString &name, QSize size)
 {
     InitQuelviResources();
-    QImage face(size, QImage::Format_RGB32);
-    face.fill(QColor(0xDD, 0xDD, 0xDD));
-    QImage picture(QStringLiteral(":/pictures/%1.png").arg(name));
+    // Transparent around the picture, so the button's own face shows through.
+    QImage face(size, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    // The pictures are drawn on a grey that stands for "transparent".
+    const QImage picture =
+        KeyedPicture(QImage(QStringLiteral(":/pictures/%1.png").arg(name)), ManualPictureKey);
     QPainter p(&face);
     p.setRenderHint(QPainter::Antialiasing);
     if (!picture.isNull()) {

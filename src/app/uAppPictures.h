@@ -8,5 +8,6 @@ enum class TAppPicture { New, Open, SaveAs, Save, About, Connect, Disconnect, Er
 
 // A picture of size on a transparent background.
 QImage AppPicture(TAppPicture which, QSize size = QSize(27, 27));
-// A named built-in picture ("eingang", "ausgang4") drawn centred onto a $DDDDDD face of size.
+// A named built-in picture ("eingang", "ausgang4") drawn centred on a transparent face of size;
+// the pictures' own $DDDDDD background is left out.
 QImage ManualCommandPicture(const QString &name, QSize size);

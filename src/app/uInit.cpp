@@ -99,8 +99,8 @@ void Init(TMainForm &form)
     TSettings::FLInit(*form.Loader, form.Settings.get());
     DeclarePortSections(*form.Loader);
 
-    // One serial port with its defaults; the port list owns it.
-    new TComPort();
+    // One serial port, on the first device present; the port list owns it.
+    TComPort::CreateNew(TComPort::Devices());
 
     // Instrument listings and sections, in the fixed kind order.
     SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });

@@ -158,6 +158,9 @@ void TMainForm::PlaceTitleRow()
     Alive->move(width() - 31 - 8 - 100 - 10, 13);
     if (TabBar)
         TabBar->setGeometry(120, 0, width() - 255, TTabBar::BarHeight);
+    // The bar's right end reaches under the status: the status stays on top of it.
+    ConnectStatus3->raise();
+    Alive->raise();
 }
 
 void TMainForm::PlaceWorkArea()
@@ -467,4 +470,9 @@ void TMainForm::ShowInterfacePage()
 {
     if (TabBar)
         TabBar->SelectTab(ModeInterface);
+}
+
+void TMainForm::ShowStatusHint(const QString &text)
+{
+    ConnectStatus3->setToolTip(text);
 }

@@ -130,6 +130,7 @@ public:
     void UpdateViewStatus() override;
     void FlushTerminalView() override;
     void ShowInterfacePage() override;
+    void ShowStatusHint(const QString &text) override;
 
     // TFileHost
     void ClearProject() override;

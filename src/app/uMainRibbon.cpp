@@ -9,6 +9,7 @@
 #include "uTermSheet.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -16,7 +17,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+constexpr int CaptionMargin = 6; // free room between a caption and the button's frame
+
+// The room a button's caption needs in the font it is drawn with (a desktop font may be wider
+// than the designed one: the button grows rather than cutting the caption).
+int CaptionWidth(const TRibbonButton *b)
+{
+    return QFontMetrics(b->font()).horizontalAdvance(b->Caption());
+}
+
 // A group: its controls in a row, its caption centred below, a thin line on its right.
 QWidget *AddGroup(QWidget *page, const QString &caption, QHBoxLayout *&row)
 {
@@ -47,7 +59,7 @@ TRibbonButton *AddButton(QWidget *group, QHBoxLayout *row, const QString &captio
     b->SetPicture(AppPicture(picture, QSize(24, 24)));
     b->SetPicLeft(4);
     b->SetTextLeft(32);
-    b->setFixedSize(width, 50);
+    b->setFixedSize(std::max(width, b->TextLeft() + CaptionWidth(b) + CaptionMargin), 50);
     row->addWidget(b, 0, Qt::AlignTop);
     return b;
 }
@@ -61,7 +73,7 @@ TRibbonButton *AddTallButton(QWidget *group, QHBoxLayout *row, const QString &ca
     b->SetAlignHorz(false);
     b->SetPicTop(7);
     b->SetTextTop(35);
-    b->setFixedSize(100, 64);
+    b->setFixedSize(std::max(100, CaptionWidth(b) + 2 * CaptionMargin), 64);
     row->addWidget(b, 0, Qt::AlignTop);
     return b;
 }

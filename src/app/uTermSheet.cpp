@@ -31,7 +31,7 @@ QFont LucidaConsole()
 
 TTerm::TTerm() { Clear(); }
 
-void TTerm::PutChar(char c)
+void TTerm::PutChar(char32_t c)
 {
     int line = m_curLine;
     int col = m_curCol + 1;
@@ -50,10 +50,13 @@ bool TTerm::AddChars(QByteArrayView chars)
     if (chars.isEmpty())
         return false;
     std::lock_guard<std::mutex> lock(ScreenLock);
-    for (char c : chars)
+    bool staged = false;
+    m_decoder.Feed(chars, [&](char32_t c) {
         PutChar(c);
-    Dirty = true;
-    return true;
+        staged = true;
+    });
+    Dirty = Dirty || staged;
+    return staged;
 }
 
 bool TTerm::AddCommand(const QString &text, bool forwarded)
@@ -78,10 +81,10 @@ TTerm::TChanges TTerm::Take()
         changes.ScreenChanged = true;
         changes.Screen.reserve(m_curLine * (Columns + 1) + m_curCol);
         for (int i = 0; i < m_curLine; ++i) {
-            changes.Screen.append(Screen[size_t(i)].data(), Columns);
-            changes.Screen.append('\n');
+            changes.Screen.append(QString::fromUcs4(Screen[size_t(i)].data(), Columns));
+            changes.Screen.append(u'\n');
         }
-        changes.Screen.append(Screen[size_t(m_curLine)].data(), m_curCol);
+        changes.Screen.append(QString::fromUcs4(Screen[size_t(m_curLine)].data(), m_curCol));
     }
     changes.Rows.assign(std::make_move_iterator(m_staged.begin()),
                         std::make_move_iterator(m_staged.end()));
@@ -93,7 +96,8 @@ void TTerm::Clear()
 {
     std::lock_guard<std::mutex> lock(ScreenLock);
     for (auto &line : Screen)
-        line.fill(' ');
+        line.fill(U' ');
+    m_decoder.Reset();
     m_curLine = 0;
     m_curCol = 0;
     Dirty = false;
@@ -137,6 +141,11 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setUndoRedoEnabled(false);
+    // The device's 80 columns stay in view beside the scroll bar, whatever the font's pitch.
+    Memo1->setMinimumWidth(Memo1->fontMetrics().horizontalAdvance(QString(TTerm::Columns, u'M')) +
+                           2 * Memo1->frameWidth() +
+                           2 * int(Memo1->document()->documentMargin()) +
+                           Memo1->verticalScrollBar()->sizeHint().width() + 2);
 
     auto *header = new QWidget(this);
     auto *headerLayout = new QHBoxLayout(header);
@@ -225,7 +234,7 @@ void TTerminalSheet::Flush()
     ++m_flushes;
     if (changes.ScreenChanged) {
         Memo1->setUpdatesEnabled(false);
-        Memo1->setPlainText(QString::fromLatin1(changes.Screen));
+        Memo1->setPlainText(changes.Screen);
         Memo1->moveCursor(QTextCursor::End);
         Memo1->setUpdatesEnabled(true);
     }

@@ -8,6 +8,7 @@
 // connected loop flushes every 10 ms as well). What is staged is bounded: the screen is fixed
 // and only the newest CommandRows frames wait for the list.
 #include "uFrameCutter.h"
+#include "uWireText.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -41,7 +42,7 @@ public:
     struct TChanges
     {
         bool ScreenChanged = false;
-        QByteArray Screen; // the visible lines joined by '\n' (only when ScreenChanged)
+        QString Screen; // the visible lines joined by '\n' (only when ScreenChanged)
         std::vector<TCommandRow> Rows; // oldest first, at most CommandRows
     };
 
@@ -50,7 +51,9 @@ public:
     // Mirrors "Terminal aktiv"; read on receive threads.
     std::atomic<bool> Active{false};
 
-    // Receive thread. Each returns true when something was staged.
+    // Receive thread. Each returns true when something was staged. Received bytes are UTF-8:
+    // a column holds one character, and a character split between two calls waits for its
+    // rest.
     bool AddChars(QByteArrayView chars);
     bool AddCommand(const QString &text, bool forwarded);
 
@@ -64,10 +67,11 @@ public:
     size_t StagedRows() const;
 
 private:
-    void PutChar(char c);
+    void PutChar(char32_t c);
 
     mutable std::mutex ScreenLock;
-    std::array<std::array<char, Columns>, Lines> Screen{};
+    std::array<std::array<char32_t, Columns>, Lines> Screen{};
+    TUtf8Stream m_decoder; // guarded by ScreenLock
     int m_curLine = 0;
     int m_curCol = 0; // characters in the current line
     bool Dirty = false;

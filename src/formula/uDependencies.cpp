@@ -4,6 +4,7 @@
 #include "ULexer.h"
 #include "UParser.h"
 #include "uDebugTrace.h"
+#include "uFormulaCheck.h"
 #include "uTerminal.h"
 
 #include <mutex>
@@ -12,13 +13,6 @@ namespace {
 
 // Rebuilt by CompileAll on the user-interface thread and read there by the terminal's timer.
 TPtrList<TFormulaBase> g_refreshList;
-
-enum TInputKind : int {
-    InputDisplay = 1,
-    InputTextChannel = 2,
-    InputOutChannel = 3,
-    InputInOut = 4,
-};
 
 QString ChannelNumbers(const TIntList &channels)
 {
@@ -33,8 +27,7 @@ QString ChannelNumbers(const TIntList &channels)
 
 bool IsSingleChannel(const TFormulaBase *e)
 {
-    return e->TokenList.size() == 1 && e->ChannelList.Count() == 1 &&
-           e->TokenList.front()->Kind == TChannelToken::KindId;
+    return ::IsSingleChannel(e->TokenList, e->ChannelList);
 }
 
 void AddDependents(TTerminal *terminal, TFormulaBase *e)
@@ -53,38 +46,31 @@ void CompileElement(TTerminal *terminal, TLexer &lexer, TParser &parser, TFormul
     e->TokenList.clear();
     e->ChannelList.Clear();
 
-    lexer.Tokenise(e->Source, e->TokenList, e->ChannelList);
-    e->CompiledOk = lexer.Ok();
-    e->SourceEmpty = lexer.Empty();
+    const TFormulaResult r = CompileFormula(lexer, parser, e->Source, e->InputKind, e->TokenList,
+                                            e->ChannelList, e->UpnList);
+    e->CompiledOk = r.Ok;
+    e->SourceEmpty = r.Empty;
 
     switch (e->InputKind) {
     case InputDisplay:
-        if (e->CompiledOk)
-            e->CompiledOk = parser.Parse(e->TokenList, e->UpnList);
         if (e->CompiledOk) {
             QV_TRACE(QStringLiteral("Channeldependencies: "), ChannelNumbers(e->ChannelList));
             AddDependents(terminal, e);
         }
         break;
     case InputTextChannel:
-        if (e->CompiledOk && !IsSingleChannel(e))
-            e->CompiledOk = false;
         if (e->CompiledOk) {
             QV_TRACE(QStringLiteral("Channeldependency: "), QString::number(e->ChannelList[0]));
             AddDependents(terminal, e);
         }
         break;
     case InputInOut:
-        if (e->CompiledOk)
-            e->CompiledOk = parser.Parse(e->TokenList, e->UpnList);
         if (e->CompiledOk) {
             AddDependents(terminal, e);
             e->ComplexFormula = !IsSingleChannel(e);
         }
         break;
     case InputOutChannel:
-        if (e->CompiledOk && !IsSingleChannel(e))
-            e->CompiledOk = false;
         if (e->CompiledOk) {
             e->OutChannel = e->ChannelList[0];
             if (terminal)

@@ -35,6 +35,9 @@ public:
     virtual void ResetValue();
     virtual void StreamStart() {}
     virtual void StreamStop() {}
+    // The connection is about to close: an output that holds a device "on" (a push button
+    // pressed in on/off mode) sends its "off" now, while the ports can still take it.
+    virtual void ReleaseHeld() {}
     virtual void SetInitValue(double v);
 
     // Copy of the value slot taken under DecodeLock, for drawing on the user-interface thread.

@@ -2,13 +2,16 @@
 
 #include "uDependencies.h"
 #include "uFileLoader.h"
+#include "uFormulaCheck.h"
 #include "uQVColor.h"
 #include "uQVConvert.h"
 #include "uSendAnim.h"
 #include "uSheetList.h"
 #include "uTerminal.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <cmath>
 #include <mutex>
 
@@ -91,6 +94,12 @@ void TQVElement::SetValueLocked(double v)
     SetValue(v);
 }
 
+void TQVElement::SetTextLocked(const QString &s)
+{
+    auto lock = LockDecode();
+    SetText(s);
+}
+
 uint32_t TQVElement::CompileStateColor(std::initializer_list<const TFormulaBase *> formulas)
 {
     bool allEmpty = true, allUsable = true;
@@ -101,6 +110,71 @@ uint32_t TQVElement::CompileStateColor(std::initializer_list<const TFormulaBase 
     if (allEmpty)
         return SourceEmptyColor;
     return allUsable ? CompiledOkColor : CompileErrorColor;
+}
+
+namespace {
+QString UseLabel(int inputKind)
+{
+    switch (inputKind) {
+    case InputOutChannel:
+        return QStringLiteral("Ausgang");
+    case InputTextChannel:
+        return QStringLiteral("Textkanal");
+    default:
+        return QStringLiteral("Eingang");
+    }
+}
+} // namespace
+
+std::vector<TNamedFormula> TQVElement::CompileFormulas() const
+{
+    std::vector<TNamedFormula> formulas{{UseLabel(InputKind), this}};
+    for (const TQVElement *sub : findChildren<TQVElement *>(Qt::FindDirectChildrenOnly))
+        if (sub->IsSubElement)
+            formulas.push_back({UseLabel(sub->InputKind), sub});
+    // "Eingang 1" ... "Eingang 4" where a label repeats.
+    QStringList plain;
+    for (const TNamedFormula &f : formulas)
+        plain << f.Label;
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if (plain.count(plain[i]) > 1)
+            formulas[std::size_t(i)].Label +=
+                u' ' + QString::number(plain.mid(0, i + 1).count(plain[i]));
+    return formulas;
+}
+
+QString TQVElement::CompileMessage() const
+{
+    const std::vector<TNamedFormula> formulas = CompileFormulas();
+    QStringList lines;
+    for (const TNamedFormula &f : formulas) {
+        if (!f.Formula)
+            continue;
+        const TFormulaResult r = CheckFormula(f.Formula->Source, f.Formula->InputKind);
+        if (r.Message.isEmpty())
+            continue;
+        lines << (formulas.size() > 1 ? f.Label + QStringLiteral(": ") + r.Message : r.Message);
+    }
+    return lines.join(u'\n');
+}
+
+bool ShowCompileMessageTip(const TQVElement *element, QWidget *at, QEvent *event)
+{
+    const QString why = element->CompileMessage();
+    if (why.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore(); // the tooltip of what lies below, if any
+        return false;
+    }
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), why, at);
+    return true;
+}
+
+bool TQVElement::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return ShowCompileMessageTip(this, this, event);
+    return QWidget::event(event);
 }
 
 void TQVElement::ShowCompileState()

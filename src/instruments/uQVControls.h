@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class TEEListing;
 class TFLSet;
@@ -50,6 +51,13 @@ public:
 };
 using TEditCompFactory = std::function<std::unique_ptr<TEditComp>(TQVElement *)>;
 
+// One formula of an instrument and the short German label it goes by in messages.
+struct TNamedFormula
+{
+    QString Label;
+    const TFormulaBase *Formula;
+};
+
 class TQVElement : public QWidget, public TFormulaBase
 {
     Q_OBJECT
@@ -77,6 +85,11 @@ public:
     // Colours the frame by compile state (by this element's formula; a class whose state comes
     // from several formulas overrides it with CompileStateColor of those).
     virtual void ShowCompileState();
+    // The formulas whose compile state the instrument shows, each with a short label. Default:
+    // its own formula, then its sub-elements in creation order, labelled by their use ("Eingang",
+    // "Ausgang", "Textkanal"; numbered when a label repeats). A kind overrides it to name its
+    // formulas otherwise.
+    virtual std::vector<TNamedFormula> CompileFormulas() const;
     virtual void HideCompileState();
     virtual uint32_t GetBckGndColor() const { return m_bckGndColor; }
     virtual void SetBckGndColor(uint32_t c);
@@ -121,6 +134,11 @@ public:
     // instrument's own rule.
     static uint32_t CompileStateColor(std::initializer_list<const TFormulaBase *> formulas);
 
+    // Why the formulas do not compile, from their current text (never stale, also in edit mode
+    // after a change): the lexer's or parser's message as it is, one line per failing formula,
+    // each after its label when there are several. Empty when every formula compiles or is empty.
+    QString CompileMessage() const;
+
 protected:
     // A new instrument of class T on the current sheet, shown; null without a sheet.
     template <class T> static T *CreateOnCurrentSheet();
@@ -133,6 +151,8 @@ protected:
     // Frame line colour without changing FrameColor (compile states).
     void SetFramePenColor(uint32_t c);
     void CreateEditComp();
+    // SetText from the user-interface thread, under the decode lock.
+    void SetTextLocked(const QString &s);
     // The send convention: decides, sends "#" channel type payload ";" for out's OutChannel
     // and starts the activity marker on this instrument. A missing payload is refused.
     TActivity SendCommand(const TFormulaBase &out, QChar type,
@@ -142,6 +162,8 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Hovering over the instrument shows CompileMessage.
+    bool event(QEvent *event) override;
 
 private:
     void GeometrySet();
@@ -164,6 +186,10 @@ template <class T> T *TQVElement::CreateOnCurrentSheet()
     e->show();
     return e;
 }
+
+// Answers a tooltip event on at (the instrument or its edit-mode snapshot) with the element's
+// CompileMessage; without a message the event goes on to the widget below.
+bool ShowCompileMessageTip(const TQVElement *element, QWidget *at, QEvent *event);
 
 // Whether compile states may be shown: the main window answers with its "Kompilierstatus"
 // check box and edit mode. Without a gate, compile states are never shown.

@@ -2,11 +2,15 @@
 
 #include "uQVAnalogDisp.h"
 #include "uQVBargraph.h"
+#include "uQVButton.h"
 #include "uQVFileRec.h"
 #include "uQVInOut.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
 #include "uQVPicture.h"
+#include "uQVRemoteLabel.h"
+#include "uQVStringSend.h"
+#include "uQVSwitch.h"
 #include "uQVled.h"
 
 #include <algorithm>
@@ -40,13 +44,13 @@ std::vector<TInstrumentKind> MakeTable()
                             "Numerische Anzeige"),
         Unbuilt(K::TimeChart, "TQVTimeChart", M::Diagramme, 0, "Zeitdiagramm"),
         Unbuilt(K::MultiTimeChart, "TQVMultiTimeChart", M::Diagramme, 1, "Mehrfachzeitdiagramm"),
-        Unbuilt(K::RemoteLabel, "TQVRemoteLabel", M::Textinstrum, 0, "Fernanzeige"),
-        Unbuilt(K::StringSend, "TQVStringSend", M::Textinstrum, 1, "Zeichenausgabe"),
-        Unbuilt(K::Button, "TQVButton", M::Schaltinstrum, 0, "Taster"),
+        Row<TQVRemoteLabel>(K::RemoteLabel, "TQVRemoteLabel", M::Textinstrum, 0, "Fernanzeige"),
+        Row<TQVStringSend>(K::StringSend, "TQVStringSend", M::Textinstrum, 1, "Zeichenausgabe"),
+        Row<TQVButton>(K::Button, "TQVButton", M::Schaltinstrum, 0, "Taster"),
         Row<TQVled>(K::Led, "TQVled", M::Optische, 0, "LED-Anzeige"),
         Row<TQVFileRec>(K::FileRec, "TQVFileRec", M::Erweitert, 1, "Dateirekorder"),
         Row<TQVPicture>(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
-        Unbuilt(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
+        Row<TQVSwitch>(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
         Row<TQVInOut>(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
         Row<TQVBargraph>(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
         Row<TQVNumericOut>(K::NumericOut, "TQVNumericOut", M::AnalogDigital, 1,

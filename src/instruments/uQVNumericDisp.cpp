@@ -218,8 +218,7 @@ void TQVNumericDisp::FLInit(TFileLoad &loader)
     s_section = loader.AddSet(QStringLiteral("QVNUMERICDISP"),
                               [] { return TFLItem::Of<TQVElement>(CreateNew()); });
     TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
+    BindNameKeys(b);
     b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
     BindGeometryKeys(b);
     b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);

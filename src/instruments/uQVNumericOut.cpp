@@ -6,19 +6,15 @@
 #include "uFLBind.h"
 #include "uFileLoader.h"
 #include "uQVCaptionRow.h"
+#include "uQVButtonGlyph.h"
 #include "uQVConvert.h"
 #include "uQVNumericDisp.h"
 #include "uQVSharedSettings.h"
-#include "uQuelviResources.h"
 #include "uSheetList.h"
 
-#include <QBitmap>
 #include <QKeyEvent>
-#include <QPixmap>
 
 namespace {
-constexpr uint32_t GlyphTransparent = 0x00DDDDDD;
-
 TFontValue SmallFont()
 {
     TFontValue f;
@@ -52,12 +48,7 @@ TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVElement(owner)
     NameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ApplyFontValue(NameLabel, font);
 
-    InitQuelviResources();
-    ButtonImage = QImage(100, 100, QImage::Format_RGB32);
-    ButtonImage.fill(ToQColor(GlyphTransparent));
-    const QImage art(QStringLiteral(":/pictures/ausgang4.png"));
-    if (!art.isNull())
-        ButtonImage = art.convertToFormat(QImage::Format_RGB32).scaled(100, 100);
+    ButtonImage = BuiltInPicture(QStringLiteral("ausgang4"), 100);
 
     SendButton = new QToolButton(this);
     SendButton->setGeometry(8, 8, width() - 16, height() - 16);
@@ -117,21 +108,7 @@ void TQVNumericOut::Relayout()
     row.ValueHeight = side;
     PlaceCaptionRow(row, NameLabel, InputEdit, NameLabel->text(), InputEdit->text());
 
-    const int d = side - 4;
-    if (d <= 0) {
-        ButtonGlyph = QImage();
-        SendButton->setIcon(QIcon());
-        return;
-    }
-    if (ButtonGlyph.size() == QSize(d, d))
-        return; // the picture only follows the button's size
-    ButtonGlyph = QImage(d, d, QImage::Format_RGB32);
-    ResampleBitmap(ButtonImage, ButtonGlyph);
-    QPixmap glyph = QPixmap::fromImage(ButtonGlyph);
-    glyph.setMask(QBitmap::fromImage(
-        ButtonGlyph.createMaskFromColor(ToQColor(GlyphTransparent).rgb(), Qt::MaskInColor)));
-    SendButton->setIcon(QIcon(glyph));
-    SendButton->setIconSize(QSize(d, d));
+    SetButtonGlyph(SendButton, ButtonImage, side - 4, ButtonGlyph);
 }
 
 bool TQVNumericOut::Admits(QChar c) const
@@ -222,11 +199,7 @@ void TQVNumericOut::EEInit()
         return;
     TEEETitel::Add(QStringLiteral("Numerische Ausgabe"));
     TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::Denom, &C::SetDenom),
-                             EEBind<C>(&C::ShowName, &C::SetShowName));
-    TEEEAusgangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
-                             EEBind<C>(&C::ShowSource, &C::SetShowSource));
+    AddNameAndOutputRows<C>();
     TEEEZeichenUAuswahl::Add(QStringLiteral("Einheit"), QStringLiteral("Zeigen"),
                              EEBind<C>(&C::UnitText, &C::SetUnitText),
                              EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
@@ -258,8 +231,7 @@ void TQVNumericOut::FLInit(TFileLoad &loader)
     s_section = loader.AddSet(QStringLiteral("QVNUMERICOUT"),
                               [] { return TFLItem::Of<TQVElement>(CreateNew()); });
     TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
+    BindNameKeys(b);
     b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
     BindGeometryKeys(b);
     b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);

@@ -34,6 +34,12 @@ void AddFrameRows()
     AddFrameLineRows();
 }
 
+void BindNameKeys(TFLBinder<TQVElement> &b)
+{
+    b.String(QStringLiteral("denom"), &E::Denom, &E::SetDenom);
+    b.String(QStringLiteral("source"), &E::GetSource, &E::SetSource);
+}
+
 void BindGeometryKeys(TFLBinder<TQVElement> &b)
 {
     b.IntXY(QStringLiteral("position"), &E::Left, &E::SetLeft, &E::Top, &E::SetTop);

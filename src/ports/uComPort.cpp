@@ -5,12 +5,16 @@
 #include "uFrameCutter.h"
 #include "uPortSections.h"
 #include "uTerminal.h"
+#include "uWireText.h"
 
+#include <QEventLoop>
+#include <QFile>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QStringList>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <linux/serial.h>
@@ -269,6 +273,7 @@ void TComThread::Run(TSerialSettings settings)
             if (action == TReadErrorAction::Report)
                 TComPort::ReportLastError(err, stopping);
             // The terminal notices the loss and disconnects, which stops this thread.
+            m_lostCode.store(err);
             m_lost.store(true);
             break;
         }
@@ -370,6 +375,7 @@ void TComPort::Connect()
     Thread = std::make_unique<TComThread>(this, Settings());
     const int err = Thread->OpenError();
     Connected = err == SerialNoError;
+    SetErrorText(Connected ? QString() : SerialErrorText(err, Port));
     if (Connected)
         QV_TRACE(QStringLiteral("ComPort: Verbindung erfolgreich"));
     else
@@ -398,9 +404,22 @@ bool TComPort::IsLost() const
     return Connected && Thread && Thread->Lost() && Terminal() && Terminal()->Connected;
 }
 
+QString TComPort::LostReason() const
+{
+    return Thread ? SerialErrorText(Thread->LostCode(), Port) : QString();
+}
+
+TComPort *TComPort::CreateNew(const std::vector<TSerialDevice> &present)
+{
+    auto *port = new TComPort; // the port list owns it
+    if (!present.empty())
+        port->SetPort(present.front().Location);
+    return port;
+}
+
 bool TComPort::Send(const QString &text)
 {
-    return Connected && Thread && Thread->Send(text.toLatin1());
+    return Connected && Thread && Thread->Send(TextToWire(text));
 }
 
 QString TComPort::DeviceList()
@@ -409,6 +428,82 @@ QString TComPort::DeviceList()
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         names << info.portName();
     return names.join(u',');
+}
+
+std::vector<TSerialDevice> TComPort::Devices()
+{
+    std::vector<TSerialDevice> devices;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        TSerialDevice d;
+        d.Location = info.systemLocation();
+        d.Description = info.description();
+        d.Manufacturer = info.manufacturer();
+        d.Usb = info.hasVendorIdentifier();
+        const QByteArray path = QFile::encodeName(d.Location);
+        d.Accessible = ::access(path.constData(), R_OK | W_OK) == 0;
+        devices.push_back(d);
+    }
+    SortDevices(devices);
+    return devices;
+}
+
+void SortDevices(std::vector<TSerialDevice> &devices)
+{
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const TSerialDevice &a, const TSerialDevice &b) {
+                         if (a.Usb != b.Usb)
+                             return a.Usb;
+                         return QString::compare(a.Location, b.Location) < 0;
+                     });
+}
+
+QString DeviceLine(const TSerialDevice &device)
+{
+    QString line = device.Location;
+    if (!device.Description.isEmpty() && device.Description != device.Location) {
+        line += QStringLiteral(" – ") + device.Description;
+        if (!device.Manufacturer.isEmpty() && !device.Description.contains(device.Manufacturer))
+            line += QStringLiteral(", ") + device.Manufacturer;
+    } else if (!device.Manufacturer.isEmpty()) {
+        line += QStringLiteral(" – ") + device.Manufacturer;
+    }
+    if (!device.Accessible)
+        line += QString::fromUtf8(" – kein Zugriff (Gruppe „dialout“)");
+    return line;
+}
+
+QString SerialErrorText(int code, const QString &port)
+{
+    const QString name = QString::fromUtf8("„") + port + QString::fromUtf8("“");
+    switch (code) {
+    case QSerialPort::NoError:
+        return QString();
+    case QSerialPort::DeviceNotFoundError:
+        return QString::fromUtf8("%1 nicht gefunden. Ist das Gerät angeschlossen? Die vorhandenen "
+                                 "Schnittstellen stehen unter „Verfügbare Schnittstellen“.")
+            .arg(name);
+    case QSerialPort::PermissionError:
+        return QString::fromUtf8(
+                   "Zugriff verweigert auf %1: Unter Linux dürfen nur Mitglieder der Gruppe "
+                   "„dialout“ serielle Schnittstellen öffnen. Abhilfe: im Terminal „sudo adduser "
+                   "$USER dialout“ ausführen, dann ab- und wieder anmelden. (Auch ein anderes "
+                   "Programm, das die Schnittstelle gerade benutzt, sperrt sie.)")
+            .arg(name);
+    case QSerialPort::OpenError:
+        return QString::fromUtf8("%1 ist bereits geöffnet.").arg(name);
+    case QSerialPort::UnsupportedOperationError:
+        return QString::fromUtf8("%1 nimmt die Einstellungen nicht an (Baudrate, Datenbit, Parität "
+                                 "oder Stoppbit).")
+            .arg(name);
+    case QSerialPort::ResourceError:
+        return QString::fromUtf8("%1 ist nicht mehr verfügbar: Gerät entfernt?").arg(name);
+    case QSerialPort::ReadError:
+        return QString::fromUtf8("Lesefehler an %1.").arg(name);
+    case QSerialPort::WriteError:
+        return QString::fromUtf8("Schreibfehler an %1.").arg(name);
+    default:
+        return QString::fromUtf8("Fehler an %1 (Code %2).").arg(name).arg(code);
+    }
 }
 
 void TComPort::SetLastErrorHandler(TLastErrorHandler handler)

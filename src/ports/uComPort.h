@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class TComPort;
 
@@ -31,6 +32,27 @@ enum class TReadErrorAction {
 };
 // hungUp: the descriptor reports a hang-up (a vanished device reads as a plain read error).
 TReadErrorAction ReadErrorAction(int code, bool hungUp);
+
+// What a serial error code means for the user, in German, naming the device. A refused open
+// (no rights, or another program holds the device) says how to get the rights.
+QString SerialErrorText(int code, const QString &port);
+
+// A serial device present on this machine.
+struct TSerialDevice
+{
+    QString Location;       // what the port opens: "/dev/ttyUSB0"
+    QString Description;    // "CP2102 USB to UART Bridge Controller", empty when unknown
+    QString Manufacturer;   // "Silicon Labs", empty when unknown
+    bool Usb = false;       // an adapter or board on USB (it has a vendor id)
+    bool Accessible = true; // this user may read and write it
+
+    bool operator==(const TSerialDevice &) const = default;
+};
+// Devices on USB first (what a user plugs in), then the others, each group by name.
+void SortDevices(std::vector<TSerialDevice> &devices);
+// "/dev/ttyUSB0 – CP2102 USB to UART Bridge Controller, Silicon Labs", and what stops the user
+// from opening it.
+QString DeviceLine(const TSerialDevice &device);
 
 struct TSerialSettings
 {
@@ -58,6 +80,8 @@ public:
     void Stop();
     bool StopRequested() const { return m_stop.load(); }
     bool Lost() const { return m_lost.load(); }
+    // The device layer's code that ended the reading (after Lost).
+    int LostCode() const { return m_lostCode.load(); }
 
     // User-interface thread: writes the frame once no poll runs. The device object belongs to
     // the receive thread, so the bytes go to its descriptor directly. A frame goes out whole or
@@ -84,6 +108,7 @@ private:
     bool m_started = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_lost{false};
+    std::atomic<int> m_lostCode{SerialNoError};
     std::atomic<int> m_fd{-1}; // the open device's descriptor, -1 when closed
     QByteArray m_pending;      // guarded by the send claim
     std::atomic<qsizetype> m_pendingSize{0};
@@ -93,8 +118,11 @@ private:
 class TComPort : public TQVPort
 {
 public:
+    // A port on "COM5", as a project file's section starts it.
     TComPort();
     ~TComPort() override;
+    // A port for the user: on the first of the present devices, or "COM5" without one.
+    static TComPort *CreateNew(const std::vector<TSerialDevice> &present);
 
     TPortKind Kind() const override { return TPortKind::Serial; }
     void Connect() override;
@@ -102,6 +130,8 @@ public:
     void StartReceive() override;
     void StopReceive() override;
     bool IsLost() const override;
+    QString LostReason() const override;
+    QString Title() const override { return Port; }
     bool Send(const QString &text) override;
 
     TSerialSettings Settings() const;
@@ -129,6 +159,8 @@ public:
 
     // Names of the serial devices present, separated by ",".
     static QString DeviceList();
+    // The serial devices present, sorted by SortDevices.
+    static std::vector<TSerialDevice> Devices();
 
     // Shows "LastError:" with a read error code other than the timeout. Runs on the receive
     // thread, which waits until it returns; it must return soon once stopping() is true, since

@@ -4,6 +4,7 @@
 #include "uTerminal.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <algorithm>
 
 std::mutex TQVPort::s_listLock;
@@ -135,6 +136,29 @@ void TQVPort::StartAll()
 bool TQVPort::AnyLost()
 {
     return std::any_of(s_ports.begin(), s_ports.end(), [](TQVPort *p) { return p->IsLost(); });
+}
+
+QString TQVPort::MarkLost()
+{
+    QStringList lines;
+    for (TQVPort *port : s_ports) {
+        if (!port->IsLost())
+            continue;
+        port->SetErrorText(QStringLiteral("Verbindung verloren: ") + port->LostReason());
+        if (port->PortBox)
+            port->PortBox->ShowIndicator(IndicatorRed);
+        lines << port->Title() + QStringLiteral(": ") + port->ErrorText();
+    }
+    return lines.join(u'\n');
+}
+
+QString TQVPort::FailureText()
+{
+    QStringList lines;
+    for (TQVPort *port : s_ports)
+        if (!port->ErrorText().isEmpty())
+            lines << port->Title() + QStringLiteral(": ") + port->ErrorText();
+    return lines.join(u'\n');
 }
 
 bool TQVPort::SendToPorts(int channel, const QString &text)

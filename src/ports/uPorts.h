@@ -24,6 +24,7 @@ public:
     virtual void ShowIndicator(uint32_t colour) = 0;
     virtual void HideIndicator() = 0;
     virtual void Refresh() {} // the port's settings changed
+    // A red indicator explains itself with the port's ErrorText.
     // Received data lost since the port last connected (0 hides the count).
     virtual void ShowLost(uint64_t lost) {}
 };
@@ -49,6 +50,10 @@ public:
     // ports' threads may still send to it until DisconnectAll closes them all.
     virtual void StopReceive() {}
     virtual bool IsLost() const { return false; }
+    // Why the device was lost, in German (after IsLost).
+    virtual QString LostReason() const { return QStringLiteral("Gerät nicht mehr erreichbar."); }
+    // The port as the user names it ("/dev/ttyUSB0", "192.168.2.8:15005").
+    virtual QString Title() const { return QString(); }
     // True when the port took the whole frame; a port that is not connected, or a device that
     // takes nothing, refuses it.
     virtual bool Send(const QString &text) = 0;
@@ -68,6 +73,9 @@ public:
     int32_t GetFilterHigh() const { return FilterHigh.load(); }
     void SetFilterHigh(int32_t high);
 
+    // Why the last connect failed or the device was lost, in German; empty after a good
+    // connect. User-interface thread.
+    QString ErrorText() const { return m_errorText; }
     // Received data that never reached Decode since the last Connect: datagrams the system
     // dropped (a full receive buffer while the program fell behind). Written by the receive
     // thread, shown on the port box.
@@ -97,6 +105,10 @@ public:
     static void DisconnectAll();
     static void StartAll();
     static bool AnyLost();
+    // Every lost port's box turns red and tells why; returns the lines for the status.
+    static QString MarkLost();
+    // "title: error" of every port whose last connect failed, one per line.
+    static QString FailureText();
     // True when at least one admitting port took the frame. Also called on a receive thread
     // (an in/out channel relays inside Decode): the list is held under its lock while the
     // ports send.
@@ -122,6 +134,7 @@ protected:
     void CreatePortBox();
     // A setting changed: the box rewrites its labels.
     void SettingsChanged();
+    void SetErrorText(const QString &text) { m_errorText = text; }
     // The kinds call this when they open the device: counts start again.
     void ResetCounts();
 
@@ -130,6 +143,8 @@ private:
     std::atomic<uint64_t> Lost{0};
     std::atomic<uint64_t> Frames{0};
     uint64_t m_lostShown = 0; // what the box shows; user-interface thread
+
+    QString m_errorText;
 
     // Guards the list's structure against the receive threads' SendToPorts; changed on the
     // user-interface thread only, so reads there need no lock.

@@ -4,11 +4,35 @@
 #include "uFileLoader.h"
 #include "uFrameCutter.h"
 #include "uPortSections.h"
+#include "uWireText.h"
 
+#include <cerrno>
 #include <chrono>
 
 namespace {
 constexpr int PollMs = 10;
+// Why binding ip:port failed, for the user.
+QString BindErrorText(int code, const QString &ip, const QString &port, const QString &detail)
+{
+    switch (code) {
+    case EINVAL:
+        return QString::fromUtf8("Eigene Adresse „%1“ oder Port „%2“ ist ungültig.").arg(ip, port);
+    case EADDRINUSE:
+        return QString::fromUtf8("Die Adresse wird bereits verwendet: Port %2 auf %1 ist belegt "
+                                 "(durch ein anderes Programm oder eine zweite Schnittstelle).")
+            .arg(ip, port);
+    case EADDRNOTAVAIL:
+        return QString::fromUtf8("Die Adresse %1 gehört zu keiner Netzwerkschnittstelle dieses "
+                                 "Rechners.")
+            .arg(ip);
+    case EACCES:
+        return QString::fromUtf8("Zugriff verweigert: Port %1 ist dem Administrator vorbehalten "
+                                 "(Ports unter 1024).")
+            .arg(port);
+    default:
+        return QString::fromUtf8("Bind an %1:%2 fehlgeschlagen: %3").arg(ip, port, detail);
+    }
+}
 } // namespace
 
 // ---- TUDPThread ----
@@ -126,16 +150,22 @@ void TUDPPort::Connect()
     }
     auto socket = std::make_unique<TUdpSocket>();
     QString failure;
+    QString why;
     if (!socket->Bind(Ip, Port)) {
         failure = QStringLiteral("UDP:Bind fehlgeschlagen;");
+        why = BindErrorText(socket->LastError(), Ip, Port, socket->ErrorText());
     } else {
         QV_TRACE(QStringLiteral("UDP:Bind erfolgreich"));
-        if (socket->SetRemote(ClientIp, ClientPort))
+        if (socket->SetRemote(ClientIp, ClientPort)) {
             QV_TRACE(QStringLiteral("UDP:Connect erfolgreich"));
-        else
+        } else {
             failure = QStringLiteral("UDP:Connect fehlgeschlagen;");
+            why = QString::fromUtf8("Adresse „%1“ oder Port „%2“ der Gegenstelle ist ungültig.")
+                      .arg(ClientIp, ClientPort);
+        }
     }
     Connected = failure.isEmpty();
+    SetErrorText(why);
     if (!Connected)
         QV_TRACE(failure, socket->ErrorText());
     m_rcvbufGranted = Connected ? socket->ReceiveBufferGranted() : 0;
@@ -166,7 +196,7 @@ void TUDPPort::StartReceive()
 bool TUDPPort::Send(const QString &text)
 {
     QV_TRACE(QStringLiteral("TUDPPort.Send"));
-    return Connected && Thread && Thread->Send(text.toLatin1(), ClientIp, ClientPort);
+    return Connected && Thread && Thread->Send(TextToWire(text), ClientIp, ClientPort);
 }
 
 quint16 TUDPPort::BoundPort() const

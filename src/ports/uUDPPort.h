@@ -55,6 +55,7 @@ public:
     void StartReceive() override;
     void StopReceive() override;
     bool Send(const QString &text) override;
+    QString Title() const override { return Ip + u':' + Port; }
 
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
     quint16 BoundPort() const;

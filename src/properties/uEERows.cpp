@@ -74,8 +74,7 @@ TEEEZeichenUAuswahl::TEEEZeichenUAuswahl(QWidget *parent, const QString &caption
     : TEEEintrag(parent, caption), m_text(std::move(text)), m_switch(std::move(sw))
 {
     Edit = MakeEdit(140, 7, 150, [this] { m_text.Set(Obj(), Edit->text()); });
-    Check = new QCheckBox(switchCaption, this);
-    Check->setGeometry(300, 9, 60, 20);
+    Check = MakeCheck(switchCaption, 300, 9, 60);
     connect(Check, &QCheckBox::clicked, this, [this](bool on) { m_switch.Set(Obj(), on); });
 }
 
@@ -92,6 +91,7 @@ TEEEEingangUAuswahl::TEEEEingangUAuswahl(QWidget *parent, TEEAccessor<QString> t
 {
     MakeMark(this, QStringLiteral("="), 128, 8);
     SetRowColor(InputRowColor);
+    WatchFormula(Edit, false);
 }
 
 TEEEAusgangUAuswahl::TEEEAusgangUAuswahl(QWidget *parent, TEEAccessor<QString> text,
@@ -101,6 +101,7 @@ TEEEAusgangUAuswahl::TEEEAusgangUAuswahl(QWidget *parent, TEEAccessor<QString> t
 {
     MakeMark(this, QStringLiteral("=>"), 118, 12);
     SetRowColor(OutputRowColor);
+    WatchFormula(Edit, true);
 }
 
 TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString &mark, int markLeft,
@@ -110,6 +111,7 @@ TEEEEingang::TEEEEingang(QWidget *parent, const QString &caption, const QString 
     MakeMark(this, mark, markLeft, markWidth);
     Edit = MakeEdit(140, 7, 220, [this] { m_acc.Set(Obj(), Edit->text()); });
     SetRowColor(colour);
+    WatchFormula(Edit, false);
 }
 
 void TEEEEingang::ShowValue(QObject *object)
@@ -121,9 +123,7 @@ TEEEAuswahlFeld::TEEEAuswahlFeld(QWidget *parent, const QString &caption,
                                  const QString &switchCaption, TEEAccessor<bool> acc)
     : TEEEintrag(parent, caption), m_acc(std::move(acc))
 {
-    Check = new QCheckBox(switchCaption, this);
-    // 60 wide, or as wide as a longer caption needs ("Schattenfarbe"), up to the row's end.
-    Check->setGeometry(145, 9, std::clamp(Check->sizeHint().width(), 60, RowWidth - 145 - 10), 20);
+    Check = MakeCheck(switchCaption, 145, 9, 60);
     connect(Check, &QCheckBox::clicked, this, [this](bool on) { m_acc.Set(Obj(), on); });
 }
 

@@ -133,6 +133,7 @@ public:
         : TEEEEingang(parent, QStringLiteral("Ausgang"), QStringLiteral("=>"), 118, 12,
                       OutputRowColor, std::move(acc))
     {
+        WatchFormula(Edit, true); // a target channel, not an expression
     }
     static TEEEAusgang *Add(TEEAccessor<QString> acc)
     {

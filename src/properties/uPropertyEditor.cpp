@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,6 +18,7 @@ struct TEditorState
 {
     QPointer<QWidget> PanelProperties;
     QPointer<QWidget> PropertyForm;
+    QPointer<QScrollArea> Scroller;
     QPointer<QWidget> Content; // inside the form's scroll area: holds the listing panels
     QPointer<QWidget> SparePanel;
     std::vector<QPointer<TEEListing>> Listings;
@@ -115,6 +117,7 @@ void TPropertyEditor::Init(QWidget *panelProperties)
     scroll->setWidget(content);
     layout->addWidget(scroll);
     s.PropertyForm = form;
+    s.Scroller = scroll;
     s.Content = content;
     s.SparePanel = new QWidget(content);
     s.SparePanel->hide();
@@ -145,6 +148,7 @@ void TPropertyEditor::Place(TEEEintrag *row)
     row->move(0, s.RowTop);
     s.BuildingListing->Rows.push_back(row);
     s.RowTop += row->height();
+    s.BuildingListing->Panel->setMinimumHeight(s.RowTop);
 }
 
 void TPropertyEditor::Show(TEEListing *listing, QObject *object)
@@ -160,12 +164,15 @@ void TPropertyEditor::Show(TEEListing *listing, QObject *object)
     if (s.PanelProperties)
         s.PanelProperties->show();
     s.CurrentObject = object;
-    if (s.CurrentListing && s.CurrentListing != listing)
+    const bool other = s.CurrentListing != listing;
+    if (s.CurrentListing && other)
         s.CurrentListing->Panel->hide();
     s.CurrentListing = listing;
     for (TEEEintrag *row : listing->Rows)
         row->ShowValue(object);
     listing->Panel->show();
+    if (other && s.Scroller)
+        s.Scroller->verticalScrollBar()->setValue(0); // another kind starts at its title
 }
 
 void TPropertyEditor::Hide()
@@ -244,6 +251,10 @@ QWidget *TPropertyEditor::SparePanel()
 QWidget *TPropertyEditor::PanelProperties()
 {
     return State().PanelProperties;
+}
+QScrollArea *TPropertyEditor::Scroller()
+{
+    return State().Scroller;
 }
 
 int TPropertyEditor::ListingCount()

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+class QScrollArea;
 class TEEEintrag;
 
 // One setting's getter and setter; the object is supplied at call time (CurrentObject).
@@ -96,6 +97,9 @@ public:
     static QWidget *PropertyForm();
     static QWidget *SparePanel();
     static QWidget *PanelProperties();
+    // The scroll area of the property form: every row stays reachable however small the
+    // window.
+    static QScrollArea *Scroller();
     static int ListingCount();
 
     // Creates a row of kind R on the listing being built, below the previous row.

@@ -1,6 +1,7 @@
 #include "uFrameCutter.h"
 
 #include "uTerminal.h"
+#include "uWireText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,7 +72,10 @@ void TDatagramFrames::Add(QByteArrayView s)
         const qsizetype semi = IndexOf(s, ';', hash + 1);
         if (semi < 0)
             break; // a partial frame at the datagram's end is dropped
-        m_frames.push_back(s.sliced(hash, std::min<qsizetype>(semi + 1 - hash, MaxFrameLength)));
+        QByteArrayView frame = s.sliced(hash, semi + 1 - hash);
+        if (frame.size() > MaxFrameLength) // cut: a character split by the cut is left out whole
+            frame = frame.first(CompleteUtf8Length(frame.first(MaxFrameLength)));
+        m_frames.push_back(frame);
         m_frameEnds.push_back(semi + 1);
         p = semi + 1;
     }
@@ -96,7 +100,7 @@ void TDatagramFrames::Finish(const TDecodeAllFn &decodeAll, TEchoSink *echo)
                 const qsizetype end = m_frameEnds[i];
                 echo->AddChars(d.Bytes.sliced(p, end - p));
                 p = end;
-                echo->AddCommand(u'\'' + QString::fromLatin1(m_frames[i]) + u'\'', forwarded[i]);
+                echo->AddCommand(u'\'' + WireToText(m_frames[i]) + u'\'', forwarded[i]);
             }
             if (p < d.Bytes.size())
                 echo->AddChars(d.Bytes.sliced(p));
@@ -123,7 +127,7 @@ void TFrameCutter::Finish(QByteArrayView frame, TEchoSink *echo)
 {
     const bool forwarded = m_decode ? m_decode(frame) : false;
     if (echo)
-        echo->AddCommand(u'\'' + QString::fromLatin1(frame) + u'\'', forwarded);
+        echo->AddCommand(u'\'' + WireToText(frame) + u'\'', forwarded);
 }
 
 void TFrameCutter::FeedStream(QByteArrayView bytes, TEchoSink *echo)
@@ -155,6 +159,8 @@ void TFrameCutter::FeedStream(QByteArrayView bytes, TEchoSink *echo)
                 echoFrom = p;
             }
             m_inFrame = false;
+            if (semi < 0) // cut: a character split by the cut is left out whole
+                m_frame.truncate(CompleteUtf8Length(m_frame));
             Finish(m_frame, echo);
         }
     }

@@ -40,7 +40,7 @@ void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port
 // The frames of one or more datagrams, collected first and then decoded together: a wake-up
 // of the UDP receive thread takes every waiting datagram and decodes them under one lock. No
 // frame spans two datagrams; a frame without ";" before its datagram's end is dropped, and a
-// frame longer than MaxFrameLength is cut to that length.
+// frame longer than MaxFrameLength is cut to that length without splitting a UTF-8 character.
 class TDatagramFrames
 {
 public:
@@ -77,10 +77,13 @@ public:
 
     explicit TFrameCutter(TDecodeFn decode);
 
-    // A piece of a byte stream. A frame ends at ";" or when it holds MaxFrameLength characters
-    // (it is then decoded without ";" and so rejected; the rest up to the next "#" is skipped).
+    // A piece of a byte stream. A frame ends at ";" or when it holds MaxFrameLength bytes (it
+    // is then decoded without ";" and so rejected; the rest up to the next "#" is skipped). A cut
+    // never splits a UTF-8 character: one the cut would split is left out.
     void FeedStream(QByteArrayView bytes, TEchoSink *echo);
-    // One whole datagram, framed as TDatagramFrames does, each frame decoded on its own.
+    // One whole datagram, framed as TDatagramFrames does, each frame decoded on its own: a frame
+    // without ";" before the datagram's end is dropped; a frame longer than MaxFrameLength is cut
+    // to that length, a split UTF-8 character left out. A "\" is echoed after the datagram.
     void FeedDatagram(QByteArrayView datagram, TEchoSink *echo);
     // Forgets a partly collected frame (the thread stops: a cut-off frame is never decoded,
     // since it would carry a truncated value).

@@ -288,7 +288,8 @@ QString FormatDecimals(const QString &input, int n, bool fixed)
     QString result;
     if (p == 0) {
         result = s;
-        if (fixed)
+        // No separator without digits after it: 13 with no decimals stays 13.
+        if (fixed && n > 0)
             result += DecimalSeparator() + ZeroString(n);
     } else if (s.size() - p <= n) {
         result = s;

@@ -5,6 +5,7 @@
 #include "uFormulaBase.h"
 #include "uPorts.h"
 #include "uQVConvert.h"
+#include "uWireText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -39,13 +40,13 @@ TTerminal::~TTerminal()
 
 bool TTerminal::Decode(const QString &frame, const TQVPort *port)
 {
-    const QByteArray bytes = frame.toLatin1();
+    const QByteArray bytes = TextToWire(frame);
     return Decode(QByteArrayView(bytes), port);
 }
 
 bool TTerminal::Decode(QByteArrayView f, const TQVPort *port)
 {
-    QV_TRACE(QStringLiteral("Decoder:Instruction="), QString::fromLatin1(f));
+    QV_TRACE(QStringLiteral("Decoder:Instruction="), WireToText(f));
     const qsizetype n = f.size();
     if (n < 2 || n > MaxFrameLength || f[0] != '#' || f[n - 1] != ';')
         return false;
@@ -75,7 +76,7 @@ bool TTerminal::Decode(QByteArrayView f, const TQVPort *port)
     if (channel == 0) {
         if (!m_console || !m_console->ConsoleActive())
             return false;
-        m_console->ConsoleWrite(QString::fromLatin1(payload));
+        m_console->ConsoleWrite(WireToText(payload));
         return true;
     }
 
@@ -90,7 +91,7 @@ bool TTerminal::Decode(QByteArrayView f, const TQVPort *port)
         for (TFormulaBase *e : k.Dependents)
             Calculate(e);
     } else {
-        k.Text = QString::fromLatin1(payload);
+        k.Text = WireToText(payload);
         QV_TRACE(QStringLiteral("Stringeingang:"), k.Text);
         for (TFormulaBase *e : k.Dependents)
             DeliverText(e);
@@ -142,6 +143,7 @@ void TTerminal::Connect()
         return;
     Connecting = true;
     if (m_observer) {
+        m_observer->ShowStatusHint(QString());
         m_observer->HideCompileStates();
         m_observer->ShowConnectStatus(StatusYellow, QStringLiteral("Verbinden..."));
     }
@@ -156,8 +158,11 @@ void TTerminal::Connect()
         Timer.stop();
         StreamStopAll();
         ShowDisconnected();
-        if (m_observer)
+        if (m_observer) {
+            m_observer->ShowStatusHint(QStringLiteral("Verbindung fehlgeschlagen:\n") +
+                                       TQVPort::FailureText());
             m_observer->ShowInterfacePage();
+        }
         return;
     }
 
@@ -182,8 +187,12 @@ void TTerminal::Connect()
             return;
         if (m_observer)
             m_observer->FlushTerminalView();
-        if (TQVPort::AnyLost())
-            Disconnect();
+        if (!TQVPort::AnyLost())
+            return;
+        const QString lost = TQVPort::MarkLost();
+        Disconnect();
+        if (m_observer)
+            m_observer->ShowStatusHint(QStringLiteral("Verbindung verloren\n") + lost);
     });
     m_loop = &loop;
     if (Connected) {
@@ -198,6 +207,8 @@ void TTerminal::Disconnect()
     QV_TRACE(QStringLiteral("TTerminal.Disconnect"));
     if (!Connected)
         return;
+    if (TElementSource *src = ElementSource())
+        src->ForEachElement([](TFormulaBase *e) { e->ReleaseHeld(); });
     TQVPort::DisconnectAll();
     Connected = false;
     Timer.stop();

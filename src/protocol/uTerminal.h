@@ -37,9 +37,12 @@ public:
     virtual void ShowConnectStatus(uint32_t colour, const QString &caption) {}
     virtual void ShowAlive(bool visible, uint32_t colour) {}
     virtual void HideCompileStates() {}
-    virtual void UpdateViewStatus() {}   // terminal and console views refresh their status frames
-    virtual void FlushTerminalView() {}  // the connected loop's periodic flush
-    virtual void ShowInterfacePage() {}  // after a failed connect
+    virtual void UpdateViewStatus() {}  // terminal and console views refresh their status frames
+    virtual void FlushTerminalView() {} // the connected loop's periodic flush
+    virtual void ShowInterfacePage() {} // after a failed connect
+    // Why the status reads "Getrennt" (a failed connect, a lost device), shown on hover until
+    // the next connect; empty for a plain disconnect.
+    virtual void ShowStatusHint(const QString &text) {}
 };
 
 // Receives channel-0 payloads. ConsoleActive and ConsoleWrite are called on the decoding

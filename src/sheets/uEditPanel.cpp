@@ -106,6 +106,13 @@ void TEditCompView::Refresh()
     update();
 }
 
+bool TEditCompView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return ShowCompileMessageTip(m_element, this, event);
+    return QWidget::event(event);
+}
+
 void TEditCompView::paintEvent(QPaintEvent *)
 {
     if (m_picture.isNull())

@@ -61,6 +61,8 @@ public:
     bool Clipped() const { return m_clipped; }
 
 protected:
+    // Hovering tells why the instrument's formulas do not compile, as the instrument does.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -305,7 +305,7 @@ void TRunSheet::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     for (TSheet *s : m_sheets.Sheets())
         s->setGeometry(SheetRect());
-    m_tabLeiste->setGeometry(0, height() - StripHeight, width(), StripHeight);
+    m_tabLeiste->setGeometry(0, height() - StripGap, width(), StripHeight);
 }
 
 void TRunSheet::paintEvent(QPaintEvent *)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using testsupport::U8;
+
 namespace {
 
 class ConsoleSheetTest : public ::testing::Test
@@ -125,6 +127,16 @@ TEST_F(ConsoleSheetTest, DecodedChannelZeroFramesAreShown)
     ASSERT_TRUE(testsupport::WaitFor([&] { return console.Lines().size() == 2; }));
     ASSERT_TRUE(testsupport::WaitFor([&] { return console.Cons().StagedLines() == 0; }));
     EXPECT_EQ(console.Lines(), QStringList({"Eins", "Zwei12,3 x"}));
+}
+
+TEST_F(ConsoleSheetTest, DeviceTextInUtf8ShowsAsWritten)
+{
+    // What a device prints from an ordinary (UTF-8) source file, decoded on a receive thread.
+    std::thread receiver([this] { Decode(U8(u8"#0S21,5 °C\\nGrüße;")); });
+    receiver.join();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return console.Lines().size() == 2; }));
+    EXPECT_EQ(console.Lines(), QStringList({QStringLiteral("21,5 °C"), QStringLiteral("Grüße")}));
+    EXPECT_EQ(console.Memo1->toPlainText(), QStringLiteral("21,5 °C\nGrüße"));
 }
 
 TEST_F(ConsoleSheetTest, InactiveConsoleChangesNothing)

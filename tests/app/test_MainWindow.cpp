@@ -7,6 +7,7 @@
 #include "uMain.h"
 #include "uManualCommands.h"
 #include "uPorts.h"
+#include "uQVButton.h"
 #include "uQVConvert.h"
 #include "uQVFileRec.h"
 #include "uQVKinds.h"
@@ -24,11 +25,15 @@
 #include "uTabLeiste.h"
 #include "uTermSheet.h"
 #include "uUDPPort.h"
+#include "uUdpSocket.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -407,6 +412,23 @@ TEST_F(MainWindowTest, ConnectAndDisconnectShowTheStatus)
     EXPECT_FALSE(form->Alive->isVisibleTo(form.get()));
 }
 
+TEST_F(MainWindowTest, TheModeTabBarLeavesTheStatusAndItsDotVisible)
+{
+    form->resize(TMainForm::DesignWidth, TMainForm::DesignHeight);
+    form->show();
+    form->Alive->show();
+    for (QWidget *w : {static_cast<QWidget *>(form->ConnectStatus3),
+                       static_cast<QWidget *>(form->Alive)}) {
+        const QPoint centre = w->geometry().center();
+        QWidget *top = form->childAt(centre);
+        EXPECT_TRUE(top == w || w->isAncestorOf(top))
+            << "covered by " << (top ? top->metaObject()->className() : "nothing");
+    }
+    // Resizing keeps them on top.
+    form->resize(TMainForm::DesignWidth + 200, TMainForm::DesignHeight);
+    EXPECT_EQ(form->childAt(form->Alive->geometry().center()), form->Alive);
+}
+
 TEST_F(MainWindowTest, FailedConnectSwitchesToTheInterfaceMode)
 {
     TQVPort::DeleteAll();
@@ -443,6 +465,59 @@ TEST_F(MainWindowTest, EditModeWhileConnectedDisconnects)
     EXPECT_TRUE(wasConnected);
     EXPECT_FALSE(Terminal()->Connected);
     EXPECT_TRUE(form->EditMode());
+}
+
+// A push button held down in on/off mode while the user enters edit mode or closes the window:
+// the device gets its 0 before the connection goes.
+TEST_F(MainWindowTest, HeldPushButtonSendsItsZeroWhenTheConnectionEnds)
+{
+    for (bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow ? "window closed" : "edit mode entered");
+        TUdpSocket device;
+        ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), QStringLiteral("0")));
+        TQVPort::DeleteAll();
+        auto *udp = new TUDPPort;
+        udp->SetIp(QStringLiteral("127.0.0.1"));
+        udp->SetPort(QStringLiteral("0"));
+        udp->SetClientIp(QStringLiteral("127.0.0.1"));
+        udp->SetClientPort(QString::number(device.LocalPort()));
+        form->TabBar->SelectTab(ModeEdit);
+        auto *button = dynamic_cast<TQVButton *>(CreateInstrument(TKindId::Button));
+        ASSERT_NE(button, nullptr);
+        button->SetSource(QStringLiteral("#5"));
+        button->SetDoubleNotify(true);
+        form->TabBar->SelectTab(ModeRun);
+
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, form.get(), [&] {
+            if (!Terminal()->Connected)
+                return;
+            probe.stop();
+            QPushButton *b = button->ButtonControl;
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(b->rect().center()),
+                              QPointF(b->mapToGlobal(b->rect().center())), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(b, &press);
+            if (closeWindow)
+                form->close();
+            else
+                form->TabBar->SelectTab(ModeEdit);
+        });
+        probe.start();
+        form->ConnectClick(); // returns once the connection ended
+        EXPECT_FALSE(Terminal()->Connected);
+        QByteArray got;
+        for (int i = 0; i < 2; ++i) {
+            char buf[64];
+            qsizetype n = 0;
+            QHostAddress from;
+            if (device.Receive(buf, sizeof buf, n, from, 5000) == TUdpSocket::TResult::Datagram)
+                got += QByteArray(buf, n);
+        }
+        EXPECT_EQ(got, QByteArray("#5F1;#5F0;"));
+        EXPECT_FALSE(button->Held());
+    }
 }
 
 } // namespace

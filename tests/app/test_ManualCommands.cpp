@@ -1,4 +1,5 @@
 #include "FakePort.h"
+#include "uAppPictures.h"
 #include "uConsoleSheet.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
@@ -219,6 +220,22 @@ TEST_F(ManualCommandsTest, OtherKeysAreOrdinaryInput)
     EXPECT_TRUE(outcomes.isEmpty());
     // A key the edit leaves alone does reach the parents, so the spy sees what Enter would do.
     EXPECT_FALSE(Press(commands.EditSimulateSend, Qt::Key_F5));
+}
+
+TEST(ManualCommandPictures, OnlyThePictureIsDrawnNotAFaceAroundIt)
+{
+    for (const char *name : {"eingang", "ausgang4", "no-such-picture"}) {
+        SCOPED_TRACE(name);
+        const QImage face = ManualCommandPicture(QString::fromLatin1(name), QSize(20, 16));
+        ASSERT_EQ(face.size(), QSize(20, 16));
+        EXPECT_EQ(qAlpha(face.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(face.pixel(19, 15)), 0);
+        bool drawn = false;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                drawn = drawn || qAlpha(face.pixel(x, y)) == 255;
+        EXPECT_TRUE(drawn);
+    }
 }
 
 } // namespace

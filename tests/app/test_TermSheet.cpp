@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+using testsupport::U8;
+
 namespace {
 
 // The i-th character of a test stream: varied enough that a shifted character shows.
@@ -318,6 +320,31 @@ TEST(TermSheetActionHost, GroupOnTheRibbonPageDrivesTheView)
     sheet.SetActive(false);
     sheet.UpdateStatusFrame();
     EXPECT_FALSE(sheet.Term().Active.load());
+}
+
+TEST_F(TermSheetTest, Utf8CharactersTakeOneColumnAndSurviveSplitReads)
+{
+    // "Grüße °C" byte by byte, as a serial port echoes it, then a stray Latin-1 byte.
+    const QByteArray bytes = U8(u8"Grüße °C ") + "\xB0;";
+    for (char c : bytes)
+        sheet.AddChars(QByteArrayView(&c, 1));
+    sheet.Flush();
+    EXPECT_EQ(sheet.Memo1->toPlainText(), QStringLiteral("Grüße °C °;"));
+    EXPECT_EQ(sheet.Term().CurCol(), 11);
+
+    // A character split between two reads takes one column: the line still holds 80.
+    sheet.Clear();
+    sheet.AddChars(QByteArray(79, 'a') + "\xC3");
+    sheet.AddChars("\xBC\xC3\xBC");
+    sheet.Flush();
+    EXPECT_EQ(sheet.Memo1->toPlainText(), QString(79, u'a') + QStringLiteral("ü\nü"));
+
+    // The decoded frame in the list reads as UTF-8 too.
+    TFrameCutter cutter([](QByteArrayView) { return true; });
+    cutter.FeedStream(U8(u8"#25SGrüße;"), &sheet);
+    sheet.Flush();
+    ASSERT_GE(sheet.CommandList->rowCount(), 1);
+    EXPECT_EQ(Row(sheet.CommandList->rowCount() - 1, 0), QStringLiteral("1 | '#25SGrüße;'"));
 }
 
 } // namespace

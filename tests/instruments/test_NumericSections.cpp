@@ -1,6 +1,7 @@
 // The project-file sections of the numeric display and output: keys, written text, reading
 // back through the same setters, and duplication.
 #include "InstrumentEnv.h"
+#include "SectionIO.h"
 #include "uFileLoader.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
@@ -25,31 +26,11 @@ protected:
     }
     void TearDown() override { SetFileLoad(nullptr); }
 
-    QString Write(TQVElement *e)
-    {
-        Loader.SetProjectWriter(
-            [e](TFileLoad &l) { l.SaveSet(e->QVFileLoadSet, TFLItem::Of<TQVElement>(e)); });
-        QBuffer buf;
-        buf.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(Loader.SaveTo(buf));
-        return QString::fromUtf8(buf.data());
-    }
-    void Read(const QString &text)
-    {
-        QByteArray bytes = text.toUtf8();
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::ReadOnly);
-        EXPECT_TRUE(Loader.LoadFrom(buf));
-    }
+    QString Write(TQVElement *e) { return sectionio::Write(Loader, e); }
+    void Read(const QString &text) { sectionio::Read(Loader, text); }
 };
 
-QStringList Keys(const TFLSet *set)
-{
-    QStringList keys;
-    for (int i = 0; i < set->Count(); ++i)
-        keys << set->Entry(i)->Name();
-    return keys;
-}
+using sectionio::Keys;
 
 TEST_F(NumericSectionsTest, KeysInOrder)
 {

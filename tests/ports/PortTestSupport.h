@@ -69,7 +69,9 @@ public:
         Colours.push_back(colour);
     }
     void ShowInterfacePage() override { ++InterfacePageShown; }
+    void ShowStatusHint(const QString &text) override { Hints << text; }
     QStringList Captions;
+    QStringList Hints;
     std::vector<uint32_t> Colours;
     int InterfacePageShown = 0;
 };

@@ -12,6 +12,8 @@
 using namespace porttest;
 using testsupport::WaitFor;
 
+using testsupport::U8;
+
 namespace {
 
 class ComPortTest : public ::testing::Test
@@ -109,6 +111,22 @@ TEST_F(ComPortTest, StreamFramesReachDecode)
     EXPECT_EQ(Rig.Value(4), 0.0); // "#4F1  0;" is not a number
 }
 
+TEST_F(ComPortTest, TextsTravelAsUtf8BothWays)
+{
+    TComPort *port = OpenPort();
+    ASSERT_TRUE(port->Connected);
+    // A device printing from an ordinary source file sends UTF-8, split anywhere.
+    ASSERT_TRUE(Pty.Write("#25SGr\xC3"));
+    ASSERT_TRUE(Pty.Write("\xBC" + U8(u8"ße 21 °C;#0S€;")));
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 1; }));
+    EXPECT_EQ(Rig.Text(25), QStringLiteral("Grüße 21 °C"));
+    EXPECT_EQ(Rig.Console.Texts(), QStringList{QStringLiteral("€")});
+    // What the user typed goes out as UTF-8.
+    port->Send(QStringLiteral("#7Sü°€;"));
+    const QByteArray expected = "#7S\xC3\xBC\xC2\xB0\xE2\x82\xAC;";
+    EXPECT_EQ(Pty.Read(expected.size()), expected);
+}
+
 TEST_F(ComPortTest, LongFrameRejectedAndNextHashStartsAgain)
 {
     TComPort *port = OpenPort();
@@ -199,6 +217,13 @@ TEST_F(ComPortTest, SendOnClosedPortDoesNothing)
 
 TEST_F(ComPortTest, VanishedDeviceDisconnectsTerminal)
 {
+    auto log = std::make_shared<std::vector<uint32_t>>();
+    TBoxSpy *box = nullptr;
+    TQVPort::SetPortBoxFactory([&](TQVPort *) {
+        auto made = std::make_unique<TBoxSpy>(log);
+        box = made.get();
+        return made;
+    });
     TObserverSpy spy;
     Rig.Term.SetObserver(&spy);
     auto *port = new TComPort;
@@ -230,7 +255,17 @@ TEST_F(ComPortTest, VanishedDeviceDisconnectsTerminal)
     ASSERT_FALSE(spy.Captions.isEmpty());
     EXPECT_TRUE(spy.Captions.contains(QStringLiteral("Verbunden")));
     EXPECT_EQ(spy.Captions.last(), QStringLiteral("Getrennt"));
+    // "Getrennt" says why until the next connect; the port's box is red and says it too.
+    ASSERT_FALSE(spy.Hints.isEmpty());
+    EXPECT_TRUE(spy.Hints.last().startsWith(QStringLiteral("Verbindung verloren\n") +
+                                            Pty.SlavePath() + QStringLiteral(": ")))
+        << spy.Hints.last().toStdString();
+    EXPECT_TRUE(port->ErrorText().startsWith(QStringLiteral("Verbindung verloren: ")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->Visible);
+    EXPECT_EQ(box->Colour, 0x0000FFu);
     Rig.Term.SetObserver(nullptr);
+    TQVPort::SetPortBoxFactory(nullptr);
 }
 
 TEST_F(ComPortTest, PortThatCannotOpenLeavesTerminalGetrenntAndBoxRed)
@@ -258,6 +293,12 @@ TEST_F(ComPortTest, PortThatCannotOpenLeavesTerminalGetrenntAndBoxRed)
     EXPECT_EQ(boxes[1]->Colour, 0x0000FFu);
     EXPECT_EQ(spy.Captions.last(), QStringLiteral("Getrennt"));
     EXPECT_EQ(spy.InterfacePageShown, 1);
+    // The failed port says why; the status lists it.
+    EXPECT_EQ(good->ErrorText(), QString());
+    EXPECT_EQ(bad->ErrorText(), SerialErrorText(QSerialPort::DeviceNotFoundError, "COM5"));
+    ASSERT_FALSE(spy.Hints.isEmpty());
+    EXPECT_EQ(spy.Hints.last(),
+              QStringLiteral("Verbindung fehlgeschlagen:\nCOM5: ") + bad->ErrorText());
     Rig.Term.SetObserver(nullptr);
 }
 
@@ -291,6 +332,56 @@ TEST(ComPortReadErrors, AReportedErrorEndsTheConnection)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ReadErrorAction(c.code, c.hungUp), c.action) << c.code << " " << c.hungUp;
+}
+
+TEST(ComPortDevices, ErrorsSayWhatHappenedAndHowToFixIt)
+{
+    const QString denied = SerialErrorText(QSerialPort::PermissionError, "/dev/ttyUSB0");
+    EXPECT_TRUE(denied.startsWith(QString::fromUtf8("Zugriff verweigert auf „/dev/ttyUSB0“")));
+    EXPECT_TRUE(denied.contains(QString::fromUtf8("„dialout“")));
+    EXPECT_TRUE(denied.contains(QStringLiteral("sudo adduser $USER dialout")));
+    EXPECT_TRUE(denied.contains(QStringLiteral("anmelden")));
+    EXPECT_TRUE(SerialErrorText(QSerialPort::DeviceNotFoundError, "COM5")
+                    .startsWith(QString::fromUtf8("„COM5“ nicht gefunden.")));
+    EXPECT_TRUE(SerialErrorText(QSerialPort::ResourceError, "/dev/ttyACM0")
+                    .contains(QStringLiteral("nicht mehr verfügbar")));
+    EXPECT_EQ(SerialErrorText(QSerialPort::NoError, "COM5"), QString());
+    // Every other code still names the device and the code.
+    EXPECT_EQ(SerialErrorText(QSerialPort::TimeoutError, "x"),
+              QString::fromUtf8("Fehler an „x“ (Code %1).").arg(int(QSerialPort::TimeoutError)));
+}
+
+TEST(ComPortDevices, UsbDevicesComeFirstAndLinesCarryWhatIsKnown)
+{
+    std::vector<TSerialDevice> devices = {
+        {"/dev/ttyS0", "", "", false, true},
+        {"/dev/ttyUSB1", "FT232R USB UART", "FTDI", true, true},
+        {"/dev/rfcomm0", "", "", false, true},
+        {"/dev/ttyACM0", "Arduino Uno", "Arduino (www.arduino.cc)", true, false},
+    };
+    SortDevices(devices);
+    QStringList lines;
+    for (const TSerialDevice &d : devices)
+        lines << DeviceLine(d);
+    EXPECT_EQ(lines, QStringList({
+                         QString::fromUtf8("/dev/ttyACM0 – Arduino Uno, Arduino (www.arduino.cc) – "
+                                           "kein Zugriff (Gruppe „dialout“)"),
+                         QString::fromUtf8("/dev/ttyUSB1 – FT232R USB UART, FTDI"),
+                         QStringLiteral("/dev/rfcomm0"),
+                         QStringLiteral("/dev/ttyS0"),
+                     }));
+    // A maker already named in the description is not named twice.
+    EXPECT_EQ(DeviceLine({"/dev/ttyUSB0", "Silicon Labs CP2102", "Silicon Labs", true, true}),
+              QString::fromUtf8("/dev/ttyUSB0 – Silicon Labs CP2102"));
+}
+
+TEST(ComPortDevices, ANewPortForTheUserTakesTheFirstDevicePresent)
+{
+    std::unique_ptr<TComPort> none(TComPort::CreateNew({}));
+    EXPECT_EQ(none->GetPort(), QStringLiteral("COM5")) << "as a stored project starts it";
+    std::unique_ptr<TComPort> first(TComPort::CreateNew(
+        {{"/dev/ttyACM0", "Arduino Uno", "", true, true}, {"/dev/ttyS0", "", "", false, true}}));
+    EXPECT_EQ(first->GetPort(), QStringLiteral("/dev/ttyACM0"));
 }
 
 TEST(ComPortDevices, DeviceListJoinsNamesWithCommas)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace {
 
 struct TRecorder
@@ -36,6 +37,7 @@ TEST_P(StreamFraming, CutsFramesFromAnyPieces)
 }
 
 const QByteArray Long300 = "#1F" + QByteArray(297, '7');
+const QByteArray Cut254 = "#1S" + QByteArray(251, 'a'); // one byte short of the limit
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamFraming,
@@ -55,7 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         TStreamCase{"LongFrameCutAndRestSkipped", {Long300 + ";#2F6;"}, {Long300.left(255), "#2F6;"}},
         TStreamCase{"LongFrameSplitAcrossReads",
                     {Long300.left(100), Long300.mid(100, 200), Long300.mid(300) + ";x#3F1;"},
-                    {Long300.left(255), "#3F1;"}}),
+                    {Long300.left(255), "#3F1;"}},
+        // The 255-byte cut falls inside a two-byte character: the character is left out whole,
+        // its second byte skipped with the rest.
+        TStreamCase{"CutNeverSplitsACharacter", {Cut254 + "\xC3\xBC;#2F6;"}, {Cut254, "#2F6;"}},
+        TStreamCase{"CutNeverSplitsACharacterAcrossReads",
+                    {Cut254 + "\xE2", "\x82\xAC;#2F6;"}, {Cut254, "#2F6;"}},
+        TStreamCase{"CharacterEndingAtTheCutStays",
+                    {Cut254.left(253) + "\xC3\xBCxyz;"}, {Cut254.left(253) + "\xC3\xBC"}}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 struct TDatagramCase
@@ -87,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         TDatagramCase{"PartialThenWholeInNext", {"#1F5", "#2F6;"}, {"#2F6;"}},
         TDatagramCase{"LongFrameCut", {"#1S" + QByteArray(300, 'b') + ";"},
                       {"#1S" + QByteArray(252, 'b')}},
+        TDatagramCase{"CutNeverSplitsACharacter", {Cut254 + "\xC3\xBC;"}, {Cut254}},
+        TDatagramCase{"CutNeverSplitsAFourByteCharacter",
+                      {Cut254.left(253) + "\xF0\x9F\x98\x80;"}, {Cut254.left(253)}},
         TDatagramCase{"ControlCharsCleaned", {"#1F1\r\n0;"}, {"#1F1  0;"}},
         TDatagramCase{"NoiseAroundFrames", {"zz#3F1;yy;#4S;q"}, {"#3F1;", "#4S;"}}),
     [](const auto &info) { return std::string(info.param.Name); });
@@ -117,6 +129,18 @@ TEST(FrameCutterEcho, LongFrameEchoShowsAllCharsAndCommandShows255)
     EXPECT_EQ(echo.Chars(), Long300 + ";");
     ASSERT_EQ(echo.Commands().size(), 1);
     EXPECT_EQ(echo.Commands()[0], u'\'' + QString::fromLatin1(Long300.left(255)) + QStringLiteral("' x"));
+}
+
+TEST(FrameCutterEcho, CommandsReadUtf8AndACutFrameShowsNoBrokenCharacter)
+{
+    TRecorder r;
+    porttest::TEchoSpy echo;
+    r.Cutter.FeedStream("#5SGr\xC3\xBC\xC3", &echo);
+    r.Cutter.FeedStream(QByteArray("\x9F") + "e;", &echo);
+    r.Cutter.FeedDatagram(Cut254 + "\xC3\xBC;", &echo);
+    ASSERT_EQ(echo.Commands().size(), 2);
+    EXPECT_EQ(echo.Commands()[0], QStringLiteral("'#5SGrüße;'"));
+    EXPECT_EQ(echo.Commands()[1], u'\'' + QString::fromLatin1(Cut254) + QStringLiteral("' x"));
 }
 
 TEST(FrameCutter, ResetDropsPartialFrame)

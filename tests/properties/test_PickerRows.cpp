@@ -5,6 +5,7 @@
 #include "uEERows.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testsupport::Retype;
@@ -245,7 +246,9 @@ TEST_F(PickerTest, RowsPlaceTheirControls)
         {"font size", font->SizeEdit->geometry(), QRect(235, 7, 35, 20)},
         {"font swatch", font->Swatch->geometry(), QRect(275, 8, 52, 26)},
         {"input edit", in->Edit->geometry(), QRect(140, 7, 150, 20)},
-        {"input check", in->Check->geometry(), QRect(300, 9, 60, 20)},
+        // 60 wide as designed, or wider when the font needs it for "Zeigen".
+        {"input check", in->Check->geometry(),
+         QRect(300, 9, std::max(60, in->Check->sizeHint().width()), 20)},
         {"output edit", out->Edit->geometry(), QRect(140, 7, 220, 20)},
         {"file edit", file->Edit->geometry(), QRect(140, 7, 187, 20)},
         {"line row", line->geometry(), QRect(0, 200, 380, 1)},

@@ -162,7 +162,7 @@ TEST(QVConvert, FormatDecimalsCutsWithoutRounding)
     const Case cases[] = {
         {"13,3", 2, false, "13,3"}, {"13,3", 2, true, "13,30"},  {"2,999", 2, false, "2,99"},
         {"2,999", 0, false, "2"},   {"13", 2, true, "13,00"},    {"1,5E-5", 2, true, "1,50E-5"},
-        {"13,5", 0, true, "13"},    {"13", 0, true, "13,"},      {"13", 3, false, "13"},
+        {"13,5", 0, true, "13"},    {"13", 0, true, "13"},      {"13", 3, false, "13"},
         {"-0,123456", 3, false, "-0,123"}, {"1,23456E20", 2, false, "1,23E20"},
     };
     for (const auto &c : cases)

@@ -47,6 +47,16 @@ TEST(SheetOps, ThreeSheetSectionsMakeThreeSheetsWithTheirInstruments)
     EXPECT_TRUE(env.SheetAt(2)->isVisible());
 }
 
+TEST(SheetOps, TheTabStripSitsOneLineAboveTheHostsBottomBelowTheSheets)
+{
+    TSheetEnv env;
+    for (const QSize size : {QSize(800, 621), QSize(954, 509), QSize(300, 200)}) {
+        env.Host->resize(size);
+        EXPECT_EQ(env.Strip()->geometry(), QRect(0, size.height() - 21, size.width(), 20));
+        EXPECT_EQ(env.Current()->geometry().bottom(), size.height() - 22);
+    }
+}
+
 TEST(SheetOps, DeletingAndMovingTabsKeepsSheetsInStep)
 {
     TSheetEnv env;

@@ -101,7 +101,7 @@ int main(int argc, char **argv)
             clock.start(); // frames are due from now on
         }
         if (!quiet)
-            Print(QStringLiteral("RX ") + QString::fromLatin1(frame));
+            Print(QStringLiteral("RX ") + QString::fromUtf8(frame));
     });
 
     std::function<bool(const QByteArray &)> send;

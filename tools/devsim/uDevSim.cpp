@@ -58,7 +58,7 @@ QByteArray MakeFrame(TSimChannel &ch, double t, QChar decimal, std::mt19937 &rng
     if (ch.Kind == TSimChannel::TKind::Text) {
         const QString text = ch.Texts.value(ch.NextText);
         ch.NextText = (ch.NextText + 1) % std::max<qsizetype>(1, ch.Texts.size());
-        return frame + "S" + text.toLatin1() + ";";
+        return frame + "S" + text.toUtf8() + ";"; // devices speak UTF-8
     }
     double v = 0;
     switch (ch.Kind) {

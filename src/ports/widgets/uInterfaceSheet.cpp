@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,13 +84,10 @@ TInterfaceSheet::TInterfaceSheet(QWidget *parent) : QWidget(parent)
     PanelCOM->setFrameShape(QFrame::StyledPanel);
     PanelCOM->setGeometry(0, 0, 300, FilterPanelClosedHeight);
     Caption(QStringLiteral("Serielle Schnittstelle"), PanelCOM, 10, 4, true);
-    QStringList comNames;
-    for (int i = 1; i <= 20; ++i)
-        comNames << QStringLiteral("COM%1").arg(i);
     const char *rowCaptions[] = {"Port", "Baudrate", "Datenbit", "Parität", "Stoppbit"};
     for (int i = 0; i < 5; ++i)
         Caption(U8(rowCaptions[i]), PanelCOM, 10, 40 + i * 36);
-    ComboBoxPort = Combo(PanelCOM, 40, true, comNames);
+    ComboBoxPort = Combo(PanelCOM, 40, true, {}); // the present devices, see ShowDevices
     ComboBoxBaudrate = Combo(PanelCOM, 76, true,
                              {"300", "600", "1200", "2400", "4800", "7200", "9600", "14400", "19200",
                               "38400", "57600", "115200", "230400", "460800", "921600"});
@@ -187,6 +185,10 @@ TInterfaceSheet::TInterfaceSheet(QWidget *parent) : QWidget(parent)
     connect(CheckBoxComFilter, &QCheckBox::toggled, this, &TInterfaceSheet::CheckBoxFilterChange);
     connect(CheckBoxUDPFilter, &QCheckBox::toggled, this, &TInterfaceSheet::CheckBoxFilterChange);
     connect(ButtonRefresh, &QPushButton::clicked, this, &TInterfaceSheet::ButtonRefreshClick);
+
+    m_deviceWatch = new QTimer(this);
+    m_deviceWatch->setInterval(DeviceWatchMs);
+    connect(m_deviceWatch, &QTimer::timeout, this, &TInterfaceSheet::WatchDevices);
 
     TQVPort::SetPortBoxFactory([this](TQVPort *port) { return MakeBox(port); });
     for (TQVPort *port : TQVPort::PortList())
@@ -321,17 +323,54 @@ void TInterfaceSheet::mousePressEvent(QMouseEvent *event)
     BackgroundClick();
 }
 
+std::vector<TSerialDevice> TInterfaceSheet::PresentDevices() const
+{
+    return m_deviceList ? m_deviceList() : TComPort::Devices();
+}
+
 void TInterfaceSheet::UpdatePorts()
 {
+    ShowDevices(PresentDevices());
+}
+
+void TInterfaceSheet::ShowDevices(const std::vector<TSerialDevice> &devices)
+{
+    m_shownDevices = devices;
     Memo1->clear();
-    const QString list = m_deviceList ? m_deviceList() : TComPort::DeviceList();
-    const QStringList names = list.split(u',', Qt::SkipEmptyParts);
-    if (names.isEmpty()) {
+    if (devices.empty())
         Memo1->appendPlainText(U8(NoDevicesText));
-        return;
+    for (std::size_t i = 0; i < devices.size() && i < MaxDeviceNames; ++i)
+        Memo1->appendPlainText(DeviceLine(devices[i]));
+
+    // The drop-down offers the same devices; what the selected port uses stays in the field.
+    const QString typed = ComboBoxPort->currentText();
+    const QSignalBlocker block(ComboBoxPort);
+    ComboBoxPort->clear();
+    for (std::size_t i = 0; i < devices.size() && i < MaxDeviceNames; ++i) {
+        ComboBoxPort->addItem(devices[i].Location);
+        ComboBoxPort->setItemData(ComboBoxPort->count() - 1, DeviceLine(devices[i]),
+                                  Qt::ToolTipRole);
     }
-    for (qsizetype i = 0; i < names.size() && i < MaxDeviceNames; ++i)
-        Memo1->appendPlainText(names[i]);
+    ComboBoxPort->setEditText(typed);
+}
+
+void TInterfaceSheet::WatchDevices()
+{
+    std::vector<TSerialDevice> devices = PresentDevices();
+    if (devices != m_shownDevices)
+        ShowDevices(devices);
+}
+
+void TInterfaceSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_deviceWatch->start();
+}
+
+void TInterfaceSheet::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_deviceWatch->stop();
 }
 
 void TInterfaceSheet::PanelCOMResize() { PanelDevices->setFixedHeight(PanelCOM->height()); }
@@ -558,7 +597,10 @@ void TInterfaceSheet::BitBtnEntfClick()
         Terminal()->Disconnect();
 }
 
-void TInterfaceSheet::BitBtnComClick() { new TComPort; } // the port list owns it
+void TInterfaceSheet::BitBtnComClick()
+{
+    TComPort::CreateNew(PresentDevices());
+}
 
 void TInterfaceSheet::BitBtnUDPClick() { new TUDPPort; }
 

@@ -2,6 +2,7 @@
 // The interface page: the list of port boxes on the left and the settings of the selected port
 // on the right. Settings go into the port as soon as a control's editing is done and take effect
 // at the next connect. The ribbon page of the main window calls the public handlers below.
+#include "uComPort.h"
 #include "uPortBox.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 
 // Texts of the ribbon page "Schnittstelle" (built by the main window).
 inline constexpr char CaptionEntfernen[] = "Entfernen";
@@ -50,8 +52,13 @@ public:
     const QList<TPortBoxPanel *> &Boxes() const { return m_boxes; }
     TPortBoxPanel *Selected() const { return m_selected; }
 
-    // Where the names of the present serial devices come from ("," separated).
-    void SetDeviceListSource(std::function<QString()> source) { m_deviceList = std::move(source); }
+    // Where the present serial devices come from (the machine's by default).
+    using TDeviceSource = std::function<std::vector<TSerialDevice>()>;
+    void SetDeviceListSource(TDeviceSource source) { m_deviceList = std::move(source); }
+    std::vector<TSerialDevice> PresentDevices() const;
+    // Devices come and go while the page is shown: it looks again this often, and only then.
+    static constexpr int DeviceWatchMs = 1500;
+    const QTimer &DeviceWatch() const { return *m_deviceWatch; }
 
     // Key filter of the range edits: true when the key is swallowed.
     bool EditKeyPress(QLineEdit *edit, QKeyEvent *event);
@@ -109,6 +116,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     friend class TPortBoxPanel;
@@ -124,9 +133,15 @@ private:
     void ShowFilterRows(bool udp, bool open);
     void FillFilter(QCheckBox *check, QLineEdit *low, QLineEdit *high, bool udp);
 
+    // Fills the list of available devices and the port drop-down.
+    void ShowDevices(const std::vector<TSerialDevice> &devices);
+    void WatchDevices();
+
     QList<TPortBoxPanel *> m_boxes; // creation order
     TPortBoxPanel *m_selected = nullptr;
-    std::function<QString()> m_deviceList;
+    TDeviceSource m_deviceList;
+    std::vector<TSerialDevice> m_shownDevices;
+    QTimer *m_deviceWatch = nullptr;
     QList<QWidget *> m_comFilterRows;
     QList<QWidget *> m_udpFilterRows;
 };

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStringList>
 
 namespace {
 constexpr int IndicatorWidth = 6;
@@ -15,6 +16,7 @@ constexpr int SettingsLeft = 55;
 constexpr int SettingsTop = 30;
 constexpr int LostGap = 8; // between the settings text and the lost count
 constexpr uint32_t LostColour = 0x0000C0; // $00BBGGRR
+constexpr uint32_t FailedColour = 0x0000FF; // the red of a port that did not open or was lost
 } // namespace
 
 QColor BgrColour(uint32_t bgr)
@@ -85,9 +87,25 @@ void TPortBoxPanel::ShowIndicator(uint32_t colour)
     Indicator->setPalette(pal);
     Indicator->show();
     Indicator->update();
+    UpdateToolTip();
 }
 
-void TPortBoxPanel::HideIndicator() { Indicator->hide(); }
+void TPortBoxPanel::HideIndicator()
+{
+    Indicator->hide();
+    UpdateToolTip();
+}
+
+void TPortBoxPanel::UpdateToolTip()
+{
+    // A red box says why (the device's error as the port words it), then what was lost.
+    QStringList parts;
+    if (IndicatorShown() && m_indicatorColour == FailedColour && !Port->ErrorText().isEmpty())
+        parts << Port->ErrorText();
+    if (m_lost > 0)
+        parts << LostText(m_lost);
+    setToolTip(parts.join(QStringLiteral("\n\n")));
+}
 
 bool TPortBoxPanel::IndicatorShown() const { return !Indicator->isHidden(); }
 
@@ -119,7 +137,7 @@ void TPortBoxPanel::ShowLost(uint64_t lost)
     m_lost = lost;
     LostLabel->setVisible(lost > 0);
     LostLabel->setText(lost > 0 ? QStringLiteral("Verloren: %1").arg(lost) : QString());
-    setToolTip(lost > 0 ? LostText(lost) : QString());
+    UpdateToolTip();
     PlaceSettings();
 }
 

@@ -70,6 +70,7 @@ protected:
 private:
     void Fill(uint32_t colour);
     void PlaceSettings();
+    void UpdateToolTip();
 
     QPointer<TInterfaceSheet> m_sheet;
     uint64_t m_lost = 0;

@@ -51,7 +51,7 @@ protected:
         Sheet = std::make_unique<TInterfaceSheet>();
         Sheet->resize(1000, 600);
         Sheet->show();
-        Sheet->SetDeviceListSource([] { return QString(); });
+        Sheet->SetDeviceListSource([] { return std::vector<TSerialDevice>(); });
     }
     ~InterfaceSheet() override
     {
@@ -481,24 +481,103 @@ TEST_F(InterfaceSheet, FilterCheckBoxOpensTheRowsAndTheBoxShowsTheRange)
 
 TEST_F(InterfaceSheet, AvailableDevices)
 {
-    struct Case { QString list; QStringList lines; } cases[] = {
-        {"", {QString::fromUtf8("Keine Schnittstellen verfügbar")}},
-        {",", {QString::fromUtf8("Keine Schnittstellen verfügbar")}},
-        {"ttyS0", {"ttyS0"}},
-        {"ttyUSB0,ttyACM1", {"ttyUSB0", "ttyACM1"}},
+    const TSerialDevice usb{"/dev/ttyUSB0", "CP2102 USB to UART", "Silicon Labs", true, true};
+    const TSerialDevice builtIn{"/dev/ttyS0", "", "", false, false};
+    struct Case
+    {
+        std::vector<TSerialDevice> list;
+        QStringList lines;
+    } cases[] = {
+        {{}, {QString::fromUtf8("Keine Schnittstellen verfügbar")}},
+        {{builtIn}, {DeviceLine(builtIn)}},
+        {{usb, builtIn}, {DeviceLine(usb), DeviceLine(builtIn)}},
     };
     for (const Case &c : cases) {
         Sheet->SetDeviceListSource([&] { return c.list; });
         Sheet->ButtonRefreshClick();
-        EXPECT_EQ(Sheet->Memo1->toPlainText(), c.lines.join('\n')) << c.list.toStdString();
+        EXPECT_EQ(Sheet->Memo1->toPlainText(), c.lines.join('\n'));
+        // The drop-down offers the same devices by what the port opens.
+        ASSERT_EQ(Sheet->ComboBoxPort->count(), int(c.list.size()));
+        for (int i = 0; i < int(c.list.size()); ++i) {
+            EXPECT_EQ(Sheet->ComboBoxPort->itemText(i), c.list[std::size_t(i)].Location);
+            EXPECT_EQ(Sheet->ComboBoxPort->itemData(i, Qt::ToolTipRole).toString(),
+                      DeviceLine(c.list[std::size_t(i)]));
+        }
     }
-    QStringList many;
-    for (int i = 0; i < 150; ++i)
-        many << QStringLiteral("tty%1").arg(i);
-    Sheet->SetDeviceListSource([&] { return many.join(','); });
+    std::vector<TSerialDevice> many;
+    QStringList names;
+    for (int i = 0; i < 150; ++i) {
+        many.push_back({QStringLiteral("/dev/tty%1").arg(i), "", "", false, true});
+        names << many.back().Location;
+    }
+    Sheet->SetDeviceListSource([&] { return many; });
     Sheet->EnterPage();
-    EXPECT_EQ(Sheet->Memo1->toPlainText(), many.mid(0, 100).join('\n'));
+    EXPECT_EQ(Sheet->Memo1->toPlainText(), names.mid(0, 100).join('\n'));
+    EXPECT_EQ(Sheet->ComboBoxPort->count(), 100);
     EXPECT_TRUE(Sheet->Memo1->isReadOnly());
+}
+
+TEST_F(InterfaceSheet, DevicesThatComeAndGoShowWhileThePageIsShown)
+{
+    std::vector<TSerialDevice> present;
+    Sheet->SetDeviceListSource([&] { return present; });
+    AddCom()->SetPort("/dev/pts/7"); // a typed pseudo-terminal stays what the port uses
+    Sheet->EnterPage();
+    Sheet->SelectBox(Box(0));
+    EXPECT_TRUE(Sheet->DeviceWatch().isActive());
+    present.push_back({"/dev/ttyACM0", "Arduino Uno", "", true, true});
+    const bool seen =
+        testsupport::WaitFor([&] { return Sheet->ComboBoxPort->count() == 1; },
+                             std::chrono::milliseconds(4 * TInterfaceSheet::DeviceWatchMs));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Sheet->Memo1->toPlainText(), DeviceLine(present[0]));
+    EXPECT_EQ(Sheet->ComboBoxPort->currentText(), "/dev/pts/7");
+    EXPECT_EQ(dynamic_cast<TComPort *>(TQVPort::PortList().back())->GetPort(), "/dev/pts/7");
+    // Hidden, the page looks no more.
+    Sheet->hide();
+    EXPECT_FALSE(Sheet->DeviceWatch().isActive());
+    Sheet->show();
+    EXPECT_TRUE(Sheet->DeviceWatch().isActive());
+}
+
+TEST_F(InterfaceSheet, ANewSerialPortOpensTheFirstDevicePresent)
+{
+    EXPECT_EQ(AddCom()->GetPort(), "COM5") << "none present: the default of stored projects";
+    Sheet->SetDeviceListSource([] {
+        return std::vector<TSerialDevice>{{"/dev/ttyUSB0", "", "", true, true},
+                                          {"/dev/ttyS0", "", "", false, true}};
+    });
+    EXPECT_EQ(AddCom()->GetPort(), "/dev/ttyUSB0");
+}
+
+TEST_F(InterfaceSheet, ARedBoxTellsWhy)
+{
+    TComPort *missing = AddCom();
+    missing->SetPort("/nonexistent/tty");
+    TUDPPort *first = AddUdp();
+    first->SetIp("127.0.0.1");
+    first->SetPort("0");
+    first->SetClientIp("127.0.0.1");
+    Sheet->ButtonTestClick();
+    EXPECT_EQ(Box(0)->IndicatorColour(), 0x0000FFu);
+    EXPECT_EQ(Box(0)->toolTip(), missing->ErrorText());
+    EXPECT_TRUE(Box(0)->toolTip().contains(QString::fromUtf8("„/nonexistent/tty“ nicht gefunden")));
+    EXPECT_EQ(Box(1)->IndicatorColour(), 0x008000u);
+    EXPECT_EQ(Box(1)->toolTip(), QString()) << "a green box has nothing to explain";
+
+    // Two sockets on one address: the second is refused, and says so.
+    TUdpSocket holder;
+    ASSERT_TRUE(holder.Bind("127.0.0.1", "0"));
+    first->SetPort(QString::number(holder.LocalPort()));
+    Sheet->ButtonTestClick();
+    EXPECT_TRUE(Box(1)->toolTip().contains(QStringLiteral("bereits verwendet")))
+        << Box(1)->toolTip().toStdString();
+    // Editing the port's settings hides the indicator and its explanation.
+    Sheet->SelectBox(Box(1));
+    Sheet->EditUDPLocalPort->setText("0");
+    emit Sheet->EditUDPLocalPort->editingFinished();
+    EXPECT_FALSE(Box(1)->IndicatorShown());
+    EXPECT_EQ(Box(1)->toolTip(), QString());
 }
 
 TEST_F(InterfaceSheet, ConnectionTestShowsEachPortsResult)

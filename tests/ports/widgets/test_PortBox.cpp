@@ -75,6 +75,26 @@ TEST_F(PortBoxLoss, TooltipNamesASmallerReceiveBuffer)
               limited);
 }
 
+TEST_F(PortBoxLoss, TooltipTellsWhyTheBoxIsRedAndWhatWasLost)
+{
+    TUdpSocket holder;
+    ASSERT_TRUE(holder.Bind("127.0.0.1", "0"));
+    Port->Ip = QStringLiteral("127.0.0.1");
+    Port->Port = QString::number(holder.LocalPort());
+    Port->Connect();
+    ASSERT_FALSE(Port->Connected);
+    ASSERT_FALSE(Port->ErrorText().isEmpty());
+    Box->ShowIndicator(0x0000FF);
+    Box->ShowLost(4);
+    EXPECT_TRUE(Box->toolTip().startsWith(Port->ErrorText() + QStringLiteral("\n\n4 ")))
+        << Box->toolTip().toStdString();
+    Box->ShowLost(0);
+    EXPECT_EQ(Box->toolTip(), Port->ErrorText());
+    Box->HideIndicator();
+    EXPECT_TRUE(Box->toolTip().isEmpty());
+    Port->Disconnect();
+}
+
 TEST_F(PortBoxLoss, TerminalRefreshMovesTheCountToTheBox)
 {
     TTerminal term;

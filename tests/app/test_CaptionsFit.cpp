@@ -1,0 +1,131 @@
+// Captions are drawn whole in the fonts of a stock desktop: every ribbon button of every page and
+// every text of every property row of every built kind fits its widget, and the widget its row.
+#include "uEEEintrag.h"
+#include "uInit.h"
+#include "uMain.h"
+#include "uPropertyEditor.h"
+#include "uQVConvert.h"
+#include "uQVControls.h"
+#include "uQVKinds.h"
+#include "uRibbonButton.h"
+#include "uTabBar.h"
+#include "uTermSheet.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Why text does not fit w, or empty when it does.
+QString Clipped(const QWidget *w, const QString &text, int need)
+{
+    if (text.isEmpty() || w->isHidden() || need <= w->width())
+        return QString();
+    return QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(need).arg(w->width());
+}
+
+QString LabelClipped(const QLabel *label)
+{
+    if (label->wordWrap() || label->textFormat() == Qt::RichText)
+        return QString();
+    const QMargins m = label->contentsMargins();
+    const int need = label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right() +
+                     2 * label->margin();
+    return Clipped(label, label->text(), need);
+}
+
+QString ButtonClipped(const QAbstractButton *b)
+{
+    return Clipped(b, b->text(), b->sizeHint().width());
+}
+
+class CaptionsFit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator(u',');
+        form = std::make_unique<TMainForm>();
+        Init(*form);
+        form->resize(TMainForm::DesignWidth, TMainForm::DesignHeight);
+        form->show();
+    }
+    void TearDown() override { form.reset(); }
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(CaptionsFit, EveryRibbonButtonShowsItsCaptionWhole)
+{
+    const QList<TRibbonButton *> buttons = form->findChildren<TRibbonButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    bool named[4] = {};
+    for (TRibbonButton *b : buttons) {
+        SCOPED_TRACE(b->Caption().toStdString());
+        const QRect caption = b->CaptionRect();
+        if (!b->Caption().isEmpty()) {
+            // Inside the frame, with a pixel of air on either side.
+            EXPECT_GE(caption.left(), 2);
+            EXPECT_LE(caption.right(), b->width() - 3);
+            EXPECT_LE(caption.bottom(), b->height() - 2);
+        }
+        // The button itself lies within the window at its designed size.
+        EXPECT_LT(b->mapTo(form.get(), QPoint(b->width() - 1, 0)).x(), form->width());
+        const QStringList watched = {QStringLiteral("Textinstrumente"),
+                                     QStringLiteral("Schaltinstrumente"),
+                                     QString::fromUtf8("Werte löschen"),
+                                     QStringLiteral("Hintergrund")};
+        const int at = watched.indexOf(b->Caption());
+        if (at >= 0)
+            named[at] = true;
+    }
+    for (bool seen : named)
+        EXPECT_TRUE(seen) << "a caption the ribbon is known to hold went missing";
+}
+
+TEST_F(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
+{
+    int rows = 0;
+    for (const TInstrumentKind &kind : InstrumentKinds()) {
+        if (!kind.Built())
+            continue;
+        SCOPED_TRACE(kind.TypeTag);
+        TQVElement *e = CreateInstrument(kind.Id);
+        ASSERT_NE(e, nullptr);
+        TEEListing *listing = e->GetListing();
+        ASSERT_NE(listing, nullptr);
+        TPropertyEditor::Show(listing, e);
+        for (TEEEintrag *row : listing->Rows) {
+            ++rows;
+            SCOPED_TRACE(row->Caption().toStdString());
+            for (QWidget *w : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (w->isHidden())
+                    continue;
+                QString why;
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    why = LabelClipped(label);
+                else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                    why = ButtonClipped(button);
+                EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+                EXPECT_LE(w->geometry().right(), row->width() - 1)
+                    << w->metaObject()->className() << " reaches beyond its row";
+            }
+        }
+        TPropertyEditor::Hide();
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST_F(CaptionsFit, TheTerminalShowsItsEightyColumnsBesideTheScrollBar)
+{
+    form->TabBar->SelectTab(ModeTerminal);
+    QPlainTextEdit *memo = form->TerminalSheet->Memo1;
+    ASSERT_TRUE(memo->isVisible());
+    const int need = memo->fontMetrics().horizontalAdvance(QString(TTerm::Columns, u'M')) +
+                     2 * int(memo->document()->documentMargin());
+    EXPECT_GE(memo->viewport()->width(), need);
+}
+
+} // namespace
