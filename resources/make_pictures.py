@@ -88,8 +88,50 @@ def arrow(x, y):
     return (0x30, 0x30, 0x30, round(255 * inside))
 
 
+def forward(x, y):
+    # A bent arrow from the input line down and on to the output line, for the in/out channel.
+    def inside(px, py):
+        stem = 4 <= px <= 8 and 2 <= py <= 19
+        bar = 4 <= px <= 13 and 15 <= py <= 19
+        head = 13 <= px <= 19 and abs(py - 17) <= (19 - px) * 1.15
+        return stem or bar or head
+
+    a = coverage(inside, x, y)
+    return (0x1E, 0x50, 0x9A, round(255 * a))
+
+
+def filerec(x, y):
+    # A sheet of paper with a folded corner and a red recording dot, for the file recorder.
+    def paper(px, py):
+        return 2 <= px <= 17 and 1 <= py <= 22 and not (px > 12 and py < 1 + (px - 12))
+
+    def outline(px, py):
+        return paper(px, py) and not (3 <= px <= 16 and 2 <= py <= 21 and not (px > 11.5 and py < 2.5 + (px - 12)))
+
+    def fold(px, py):
+        return 12 <= px <= 17 and 1 <= py <= 6 and py >= 1 + (px - 12) - 0.6 and py <= 6
+
+    def dot(px, py):
+        return (px - 9.5) ** 2 + (py - 14) ** 2 <= 4.2 ** 2
+
+    def lines(px, py):
+        return 5 <= px <= 11 and any(abs(py - ly) <= 0.5 for ly in (5, 8))
+
+    p = coverage(paper, x, y)
+    if p == 0:
+        return (0, 0, 0, 0)
+    r, g, b = 255, 255, 255
+    for shape, colour in ((fold, (0xC8, 0xC8, 0xC8)), (lines, (0x90, 0x90, 0x90)),
+                          (outline, (0x50, 0x50, 0x50)), (dot, (0xD0, 0x20, 0x20))):
+        c = coverage(shape, x, y)
+        r, g, b = [round(c0 * (1 - c) + c1 * c) for c0, c1 in zip((r, g, b), colour)]
+    return (r, g, b, round(255 * p))
+
+
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
     write_png("ausgang4.png", 120, 120, two_greys(ausgang4))
     write_png("eingang.png", 120, 120, two_greys(eingang))
     write_png("arrow.png", 16, 16, arrow)
+    write_png("forward.png", 20, 28, forward)
+    write_png("filerec.png", 20, 24, filerec)

@@ -12,6 +12,8 @@
 #include "uProjectWriter.h"
 #include "uPropertyEditor.h"
 #include "uQVControls.h"
+#include "uQVNotice.h"
+#include "uStatusShape.h"
 #include "uQVKinds.h"
 #include "uSettings.h"
 #include "uChannelTable.h"
@@ -26,6 +28,7 @@
 #include "UInterpreter.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLayout>
 #include "uRibbonButton.h"
 #include <QDir>
@@ -109,6 +112,12 @@ void Init(TMainForm &form)
     SetTerminal(form.TerminalObj.get());
     form.TerminalObj->SetObserver(&form);
     form.TerminalObj->SetConsole(form.ConsoleSheet);
+    // What instruments report while connected (a record file that cannot be written) shows in
+    // the status area: a red outline, and the reasons as its tooltip.
+    TNoticeBoard::SetListener([f](const QStringList &notices) {
+        f->ConnectStatus3->SetAlert(!notices.isEmpty());
+        f->StatusLabel->setToolTip(notices.join(QStringLiteral("\n")));
+    });
     form.Files = std::make_unique<TFileHandling>(*form.Loader, form, QDir::currentPath(), &form);
     SetFileHandling(form.Files.get());
     form.Loader->SetMessageHook([f](const QString &text) {

@@ -17,6 +17,7 @@
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uEditMode.h"
+#include "uQVNotice.h"
 #include "uSheetList.h"
 #include "uStatusShape.h"
 #include "uTabBar.h"
@@ -91,6 +92,7 @@ TMainForm::~TMainForm()
         TerminalObj->Disconnect();
     TQVPort::DeleteAll();
     SetCompileStateGate({});
+    TNoticeBoard::SetListener({});
     SetSheetSelectHook(nullptr);
     Channels.reset(); // its rows live in the work area
     delete Panel1;

@@ -14,13 +14,22 @@ void TStatusShape::SetColour(uint32_t colour)
     update();
 }
 
+void TStatusShape::SetAlert(bool alert)
+{
+    if (alert == m_alert)
+        return;
+    m_alert = alert;
+    update();
+}
+
 void TStatusShape::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, m_rounded);
-    p.setPen(QPen(QColor(90, 90, 90), 1));
+    const qreal pen = m_alert ? 2.5 : 1;
+    p.setPen(QPen(m_alert ? QColor(220, 0, 0) : QColor(90, 90, 90), pen));
     p.setBrush(ctlcolor::ToQColor(m_colour));
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF r = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     if (m_rounded)
         p.drawRoundedRect(r, 8, 8);
     else

@@ -3,13 +3,17 @@
 #include "uQVAnalogDisp.h"
 #include "uQVBargraph.h"
 #include "uQVButton.h"
+#include "uQVFileRec.h"
+#include "uQVInOut.h"
 #include "uQVMultiTimeChart.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
+#include "uQVPicture.h"
 #include "uQVRemoteLabel.h"
 #include "uQVStringSend.h"
 #include "uQVSwitch.h"
 #include "uQVTimeChart.h"
+#include "uQVled.h"
 
 #include <algorithm>
 
@@ -23,11 +27,6 @@ template <class T>
 TInstrumentKind Row(TKindId id, const char *tag, TKindMenu menu, int order, const char *caption)
 {
     return {id, tag, menu, order, caption, &Create<T>, &T::EEInit, &T::FLInit};
-}
-
-TInstrumentKind Unbuilt(TKindId id, const char *tag, TKindMenu menu, int order, const char *caption)
-{
-    return {id, tag, menu, order, caption, nullptr, nullptr, nullptr};
 }
 
 using M = TKindMenu;
@@ -46,11 +45,11 @@ std::vector<TInstrumentKind> MakeTable()
         Row<TQVRemoteLabel>(K::RemoteLabel, "TQVRemoteLabel", M::Textinstrum, 0, "Fernanzeige"),
         Row<TQVStringSend>(K::StringSend, "TQVStringSend", M::Textinstrum, 1, "Zeichenausgabe"),
         Row<TQVButton>(K::Button, "TQVButton", M::Schaltinstrum, 0, "Taster"),
-        Unbuilt(K::Led, "TQVled", M::Optische, 0, "LED-Anzeige"),
-        Unbuilt(K::FileRec, "TQVFileRec", M::Erweitert, 1, "Dateirekorder"),
-        Unbuilt(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
+        Row<TQVled>(K::Led, "TQVled", M::Optische, 0, "LED-Anzeige"),
+        Row<TQVFileRec>(K::FileRec, "TQVFileRec", M::Erweitert, 1, "Dateirekorder"),
+        Row<TQVPicture>(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
         Row<TQVSwitch>(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
-        Unbuilt(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
+        Row<TQVInOut>(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
         Row<TQVBargraph>(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
         Row<TQVNumericOut>(K::NumericOut, "TQVNumericOut", M::AnalogDigital, 1,
                            "Numerische Ausgabe"),

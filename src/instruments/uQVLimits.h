@@ -13,6 +13,8 @@ constexpr int MaxFrameWidth = MaxGeometry / 2;
 // Digits after the decimal separator: a double shows at most 15 significant digits, and the
 // general format switches to the exponent form below 1E-5, so more would only be zeros.
 constexpr int MaxDecimals = 20;
+// Looks of the LED (lit colours) and the picture display (pictures).
+constexpr int MaxLooks = 10;
 // Font sizes in points (a 1000-point glyph is already taller than the largest instrument).
 constexpr int MaxFontSize = 1000;
 

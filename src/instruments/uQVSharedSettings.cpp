@@ -7,12 +7,13 @@
 
 using E = TQVElement;
 
-void AddGeometryRows()
+TEEEIntPaar *AddGeometryRows()
 {
     TEEEIntPaar::Add(QStringLiteral("Position"), QStringLiteral("X ="), QStringLiteral("Y ="),
                      EEBind<E>(&E::Left, &E::SetLeft), EEBind<E>(&E::Top, &E::SetTop));
-    TEEEIntPaar::Add(QStringLiteral("Abmaße"), QStringLiteral("Breite"), QStringLiteral("Höhe"),
-                     EEBind<E>(&E::Width, &E::SetWidth), EEBind<E>(&E::Height, &E::SetHeight));
+    return TEEEIntPaar::Add(QStringLiteral("Abmaße"), QStringLiteral("Breite"),
+                            QStringLiteral("Höhe"), EEBind<E>(&E::Width, &E::SetWidth),
+                            EEBind<E>(&E::Height, &E::SetHeight));
 }
 
 void AddBckGndColorRow()

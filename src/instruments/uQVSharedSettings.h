@@ -6,6 +6,7 @@
 #include "uFLBind.h"
 
 class TQVElement;
+class TEEEIntPaar;
 
 // Rows "Name" and "Signalausgang", each with its "Zeigen" switch, for an output class C with
 // ShowName and ShowSource.
@@ -18,8 +19,9 @@ template <class C> void AddNameAndOutputRows()
                              EEBind<C>(&C::ShowSource, &C::SetShowSource));
 }
 
-// Rows "Position" (X =, Y =) and "Abmaße" (Breite, Höhe).
-void AddGeometryRows();
+// Rows "Position" (X =, Y =) and "Abmaße" (Breite, Höhe); returns the size row, for kinds
+// whose size follows other settings.
+TEEEIntPaar *AddGeometryRows();
 // Row "Hintergrundfarbe".
 void AddBckGndColorRow();
 // Rows "Rahmenfarbe" and "Rahmenbreite".

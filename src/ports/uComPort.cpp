@@ -303,8 +303,15 @@ TComPort::TComPort()
 
 TComPort::~TComPort()
 {
+    LeaveList();
     if (Connected || Thread)
         Disconnect();
+}
+
+void TComPort::StopReceive()
+{
+    if (Thread)
+        Thread->Stop();
 }
 
 TSerialSettings TComPort::Settings() const

@@ -128,6 +128,7 @@ public:
     void Connect() override;
     void Disconnect() override;
     void StartReceive() override;
+    void StopReceive() override;
     bool IsLost() const override;
     QString LostReason() const override;
     QString Title() const override { return Port; }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
+std::mutex TQVPort::s_listLock;
 std::vector<TQVPort *> TQVPort::s_ports;
 bool TQVPort::AllConnected = false;
 bool TQVPort::Testing = false;
@@ -24,16 +25,32 @@ constexpr uint32_t IndicatorRed = 0x0000FF;
 
 TQVPort::TQVPort()
 {
-    s_ports.push_back(this);
+    {
+        std::lock_guard<std::mutex> lock(s_listLock);
+        s_ports.push_back(this);
+    }
     ApplyTerminalEcho();
 }
 
 TQVPort::~TQVPort()
 {
+    LeaveList();
     PortBox.reset();
-    s_ports.erase(std::remove(s_ports.begin(), s_ports.end(), this), s_ports.end());
+}
+
+void TQVPort::LeaveList()
+{
+    std::size_t remaining = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_listLock);
+        const auto it = std::find(s_ports.begin(), s_ports.end(), this);
+        if (it == s_ports.end())
+            return;
+        s_ports.erase(it);
+        remaining = s_ports.size();
+    }
     ApplyTerminalEcho();
-    QV_TRACE(QStringLiteral("Remaining Ports:"), QString::number(s_ports.size()));
+    QV_TRACE(QStringLiteral("Remaining Ports:"), QString::number(remaining));
 }
 
 void TQVPort::SetPortBoxFactory(PortBoxFactory factory) { BoxFactory() = std::move(factory); }
@@ -105,6 +122,8 @@ void TQVPort::DisconnectAll()
     QV_TRACE(QStringLiteral("TQVPort.DisconnectAll"));
     const auto ports = s_ports;
     for (TQVPort *port : ports)
+        port->StopReceive();
+    for (TQVPort *port : ports)
         port->Disconnect();
 }
 
@@ -144,6 +163,7 @@ QString TQVPort::FailureText()
 
 bool TQVPort::SendToPorts(int channel, const QString &text)
 {
+    std::lock_guard<std::mutex> lock(s_listLock);
     QV_TRACE(QStringLiteral(" PortList.count:"), QString::number(s_ports.size()));
     QV_TRACE(QStringLiteral("Kanal:"), QString::number(channel));
     bool sent = false;

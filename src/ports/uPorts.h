@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TFLSet;
@@ -45,6 +46,9 @@ public:
     virtual void Connect();
     virtual void Disconnect() = 0;
     virtual void StartReceive() = 0;
+    // Stops the receive thread and waits for it; the device stays open, so that the other
+    // ports' threads may still send to it until DisconnectAll closes them all.
+    virtual void StopReceive() {}
     virtual bool IsLost() const { return false; }
     // Why the device was lost, in German (after IsLost).
     virtual QString LostReason() const { return QStringLiteral("Gerät nicht mehr erreichbar."); }
@@ -96,6 +100,8 @@ public:
     static bool Testing;
 
     static void ConnectAll();
+    // Stops every receive thread first, then closes every device: no thread decoding on one
+    // port can relay to another port that is being closed.
     static void DisconnectAll();
     static void StartAll();
     static bool AnyLost();
@@ -103,7 +109,9 @@ public:
     static QString MarkLost();
     // "title: error" of every port whose last connect failed, one per line.
     static QString FailureText();
-    // True when at least one admitting port took the frame.
+    // True when at least one admitting port took the frame. Also called on a receive thread
+    // (an in/out channel relays inside Decode): the list is held under its lock while the
+    // ports send.
     static bool SendToPorts(int channel, const QString &text);
     // Echo goes to the n-th port (from 1), 0 for none. The choice stays with the position: when
     // ports come and go, whichever port is n-th now echoes.
@@ -119,6 +127,9 @@ public:
     static void SetPortBoxFactory(PortBoxFactory factory);
 
 protected:
+    // Leaves the port list, so that no send reaches the port any more. A kind's destructor
+    // calls it first, before it tears down its device; the base destructor calls it again.
+    void LeaveList();
     // Called by the kinds' constructors once their defaults are set.
     void CreatePortBox();
     // A setting changed: the box rewrites its labels.
@@ -135,6 +146,9 @@ private:
 
     QString m_errorText;
 
+    // Guards the list's structure against the receive threads' SendToPorts; changed on the
+    // user-interface thread only, so reads there need no lock.
+    static std::mutex s_listLock;
     static std::vector<TQVPort *> s_ports;
     static int s_echoPosition;
 };

@@ -131,8 +131,15 @@ void TUDPPort::SetClientPort(const QString &port) { Assign(ClientPort, port); }
 
 TUDPPort::~TUDPPort()
 {
+    LeaveList();
     if (Connected || Thread)
         Disconnect();
+}
+
+void TUDPPort::StopReceive()
+{
+    if (Thread)
+        Thread->Stop();
 }
 
 void TUDPPort::Connect()

@@ -53,6 +53,7 @@ public:
     void Connect() override;
     void Disconnect() override;
     void StartReceive() override;
+    void StopReceive() override;
     bool Send(const QString &text) override;
     QString Title() const override { return Ip + u':' + Port; }
 

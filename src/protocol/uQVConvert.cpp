@@ -4,8 +4,8 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace {
 std::atomic<char16_t> g_decimalSeparator{u','};
@@ -124,27 +124,27 @@ bool StrToFloatCheck(QStringView s, double &value)
     return true;
 }
 
-bool FloatToTextCheck(double v, QString &text)
+int FormatGeneral(double v, char *out)
 {
+    char *o = out;
     if (std::isnan(v)) {
-        text = QStringLiteral("Nan");
-        return true;
+        std::char_traits<char>::copy(out, "Nan", 3);
+        return 3;
     }
     if (std::isinf(v)) {
-        text = v > 0 ? QStringLiteral("+Inf") : QStringLiteral("-Inf");
-        return true;
+        std::char_traits<char>::copy(out, v > 0 ? "+Inf" : "-Inf", 4);
+        return 4;
     }
     if (v == 0) {
-        text = QStringLiteral("0");
-        return true;
+        *o = '0';
+        return 1;
     }
     // 15 significant digits: d.dddddddddddddde±x
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
     const char *p = buf;
-    bool negative = false;
     if (*p == '-') {
-        negative = true;
+        *o++ = '-';
         ++p;
     }
     char digits[16];
@@ -152,45 +152,51 @@ bool FloatToTextCheck(double v, QString &text)
     digits[nd++] = *p++;
     if (*p == '.')
         ++p;
-    while (*p >= '0' && *p <= '9')
+    while (p < res.ptr && IsDigit(*p))
         digits[nd++] = *p++;
     int exponent = 0;
-    if (*p == 'e')
-        exponent = std::atoi(p + 1);
+    if (p < res.ptr && *p == 'e')
+        std::from_chars(p + 1 + (p[1] == '+'), res.ptr, exponent);
     while (nd > 1 && digits[nd - 1] == '0')
         --nd;
 
-    const QChar sep = DecimalSeparator();
-    QString out;
-    out.reserve(24);
-    if (negative)
-        out += u'-';
     if (exponent >= 15 || exponent < -4) {
-        out += QLatin1Char(digits[0]);
+        *o++ = digits[0];
         if (nd > 1) {
-            out += sep;
+            *o++ = '.';
             for (int i = 1; i < nd; ++i)
-                out += QLatin1Char(digits[i]);
+                *o++ = digits[i];
         }
-        out += u'E';
-        out += QString::number(exponent);
+        *o++ = 'E';
+        o = std::to_chars(o, o + 8, exponent).ptr;
     } else if (exponent < 0) {
-        out += u'0';
-        out += sep;
+        *o++ = '0';
+        *o++ = '.';
         for (int i = 0; i < -exponent - 1; ++i)
-            out += u'0';
+            *o++ = '0';
         for (int i = 0; i < nd; ++i)
-            out += QLatin1Char(digits[i]);
+            *o++ = digits[i];
     } else {
         for (int i = 0; i <= exponent; ++i)
-            out += i < nd ? QLatin1Char(digits[i]) : QLatin1Char('0');
+            *o++ = i < nd ? digits[i] : '0';
         if (nd > exponent + 1) {
-            out += sep;
+            *o++ = '.';
             for (int i = exponent + 1; i < nd; ++i)
-                out += QLatin1Char(digits[i]);
+                *o++ = digits[i];
         }
     }
-    text = out;
+    return int(o - out);
+}
+
+bool FloatToTextCheck(double v, QString &text)
+{
+    char buf[GeneralFormatMax];
+    const int n = FormatGeneral(v, buf);
+    const QChar sep = DecimalSeparator();
+    text.resize(n);
+    QChar *t = text.data();
+    for (int i = 0; i < n; ++i)
+        t[i] = buf[i] == '.' ? sep : QLatin1Char(buf[i]);
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Text/number conversions shared by the decoder, the project file, the property rows and the
 // instruments. None of them throws; each reports success through its flag.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <QByteArrayView>
 #include <cstdint>
 
 // The user's decimal separator, read once from the system locale at start-up. Tests set it
@@ -20,6 +20,10 @@ bool ParseNumberPayload(QByteArrayView s, double &value);
 // General format: up to 15 significant digits, no trailing zeros, exponent form ("1E-5",
 // "1,5E20") below 1E-4 or from 1E15 on, with the user's decimal separator.
 bool FloatToTextCheck(double v, QString &text);
+// The same format as ASCII with "." standing for the separator, for writers that build bytes
+// themselves; returns the length. out must hold GeneralFormatMax characters.
+constexpr int GeneralFormatMax = 32;
+int FormatGeneral(double v, char *out);
 QString FloatToText(double v);
 bool StrToIntTry(QStringView s, int32_t &value);
 bool StrToBoolCheck(QStringView s, bool &value);

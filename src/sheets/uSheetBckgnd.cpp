@@ -8,6 +8,7 @@
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVColor.h"
+#include "uQVPictureFile.h"
 #include "uRunSheet.h"
 #include "uSheetList.h"
 #include "uTabLeiste.h"
@@ -148,11 +149,8 @@ void TSheetBckgnd::Paint(QPainter &p, const QRect &area, uint32_t colour) const
 
 void TSheetBckgnd::LoadPicture()
 {
-    LoadedPicture = QImage();
-    if (m_picFile.isEmpty())
-        return;
-    const QString path = FileLoad() ? FileLoad()->MakeAbsolute(m_picFile) : m_picFile;
-    LoadedPicture.load(path); // an unreadable file leaves the picture empty, silently
+    // An unreadable file leaves the picture empty, silently.
+    LoadedPicture = LoadPictureFile(m_picFile);
 }
 
 void TSheetBckgnd::Render()

@@ -9,6 +9,7 @@
 #include "uPorts.h"
 #include "uQVButton.h"
 #include "uQVConvert.h"
+#include "uQVFileRec.h"
 #include "uQVKinds.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
@@ -569,6 +570,68 @@ TEST_F(MainWindowTest, SideAreasShowBackgroundAndChannelList)
     form->ButtonHintergrundClick();
     EXPECT_FALSE(form->PanelChannelArea->isVisibleTo(form.get()));
     EXPECT_TRUE(form->PanelProperties->isVisibleTo(form.get()));
+}
+
+// A recorder whose file cannot be opened shows itself in run mode while connected, red with the
+// reason as its tooltip, and the status area says so too; nothing blocks.
+TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
+{
+    TQVPort::DeleteAll(); // no port: connecting succeeds at once
+    form->ButtonAddFileRecClick();
+    auto *rec = dynamic_cast<TQVFileRec *>(CurrentSheet()->Elements().back());
+    ASSERT_NE(rec, nullptr);
+    const QString path = Path(QStringLiteral("gibt-es-nicht/record.dat"));
+    rec->SetRecordFileName(path);
+    // A recorder that can write stays hidden in run mode while connected.
+    form->ButtonAddFileRecClick();
+    auto *fine = dynamic_cast<TQVFileRec *>(CurrentSheet()->Elements().back());
+    ASSERT_NE(fine, nullptr);
+    fine->SetRecordFileName(Path(QStringLiteral("gut.dat")));
+    form->TabBar->SelectTab(ModeRun);
+    bool visible = false, fineVisible = true, alert = false;
+    uint32_t pen = 0;
+    QString recTip, statusTip;
+    // Inside the connected loop: look, then press "Trennen".
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, form.get(), [&] {
+        if (!Terminal()->Connected)
+            return;
+        probe.stop();
+        visible = rec->isVisibleTo(form.get());
+        fineVisible = fine->isVisibleTo(form.get());
+        pen = rec->FramePenColor();
+        recTip = rec->toolTip();
+        alert = form->ConnectStatus3->Alert();
+        statusTip = form->StatusLabel->toolTip();
+        form->DisconnectClick();
+    });
+    probe.start();
+    form->ConnectClick(); // returns after the disconnect
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(fineVisible);
+    EXPECT_EQ(pen, TQVFileRec::FaultColor);
+    EXPECT_TRUE(recTip.contains(path));
+    EXPECT_TRUE(alert);
+    EXPECT_TRUE(statusTip.contains(path));
+    EXPECT_EQ(form->StatusLabel->text(), QStringLiteral("Getrennt"));
+
+    // Mended: the next connection records, and the status area is quiet again.
+    rec->SetRecordFileName(Path(QStringLiteral("record.dat")));
+    alert = true;
+    QTimer again;
+    again.setInterval(5);
+    QObject::connect(&again, &QTimer::timeout, form.get(), [&] {
+        if (!Terminal()->Connected)
+            return;
+        again.stop();
+        alert = form->ConnectStatus3->Alert();
+        form->DisconnectClick();
+    });
+    again.start();
+    form->ConnectClick();
+    EXPECT_FALSE(alert);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("record.dat"))));
 }
 
 TEST_F(MainWindowTest, SheetFunctionSwitchesTheShownSheet)

@@ -1,8 +1,13 @@
 #include "uQVConvert.h"
 
 #include <gtest/gtest.h>
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -61,6 +66,52 @@ TEST(QVConvert, FloatToTextGeneralFormat)
     SetDecimalSeparator(u'.');
     EXPECT_EQ(FloatToText(12.5), QStringLiteral("12.5"));
     EXPECT_EQ(FloatToText(1.5e20), QStringLiteral("1.5E20"));
+}
+
+// The digits come from the shortest exact scientific form with 15 significant digits; the
+// C library's printf gives the same digits, so it serves as the reference.
+TEST(QVConvert, FormatGeneralAgreesWithPrintfDigits)
+{
+    auto reference = [](double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.14e", v);
+        std::string mantissa(buf, std::strchr(buf, 'e'));
+        const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+        const bool negative = mantissa[0] == '-';
+        std::string digits;
+        for (char c : mantissa)
+            if (c >= '0' && c <= '9')
+                digits += c;
+        while (digits.size() > 1 && digits.back() == '0')
+            digits.pop_back();
+        std::string out = negative ? "-" : "";
+        if (exponent >= 15 || exponent < -4) {
+            out += digits.substr(0, 1);
+            if (digits.size() > 1)
+                out += "." + digits.substr(1);
+            out += "E" + std::to_string(exponent);
+        } else if (exponent < 0) {
+            out += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+        } else {
+            for (int i = 0; i <= exponent; ++i)
+                out += i < int(digits.size()) ? digits[std::size_t(i)] : '0';
+            if (int(digits.size()) > exponent + 1)
+                out += "." + digits.substr(std::size_t(exponent + 1));
+        }
+        return out;
+    };
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = i % 3 == 0 ? std::bit_cast<double>(rng())
+                                    : mantissa(rng) * std::pow(10.0, exponent(rng));
+        if (!std::isfinite(v) || v == 0)
+            continue;
+        char buf[GeneralFormatMax];
+        const int n = FormatGeneral(v, buf);
+        ASSERT_EQ(std::string(buf, std::size_t(n)), reference(v)) << v;
+    }
 }
 
 TEST(QVConvert, FloatTextRoundTrips)

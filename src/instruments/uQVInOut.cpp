@@ -1,0 +1,180 @@
+#include "uQVInOut.h"
+
+#include "uEENumberRows.h"
+#include "uEEPickerRows.h"
+#include "uEERows.h"
+#include "uFLBind.h"
+#include "uFileLoader.h"
+#include "uQVConvert.h"
+#include "uQVPictureFile.h"
+#include "uQVSharedSettings.h"
+#include "uTerminal.h"
+
+#include <QPixmap>
+
+namespace {
+constexpr uint32_t Silver = 0x00C0C0C0;
+constexpr int LineHeight = 20;
+} // namespace
+
+TQVInOut::TQVInOut(QWidget *owner) : TQVElement(owner)
+{
+    TypeTag = QStringLiteral("TQVInOut");
+    InputKind = 4;
+    QVFileLoadSet = s_section;
+    OutLine = CreateSubElement(this, 3);
+    resize(120, 60);
+    NameLabel = new QLabel(this);
+    NameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    InLabel = new QLabel(this);
+    InLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    OutLabel = new QLabel(this);
+    OutLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ForwardImage = new QLabel(this);
+    ForwardImage->setPixmap(QPixmap::fromImage(BuiltInPicture(QStringLiteral("forward"))));
+    ForwardImage->setScaledContents(true);
+    NameLabel->move(3, 0);
+    InLabel->move(28, 20);
+    OutLabel->move(28, 40);
+    ForwardImage->setGeometry(6, 27, 20, 28);
+    SetFrameWidth(4);
+    SetBckGndColor(Silver);
+    SetFrameColor(Silver);
+    Relayout();
+    CreateEditComp();
+    SetDenom(QStringLiteral("E/A-Kanal"));
+    SyncEditComp();
+    RunNotify = true;
+    TimerRefresh = false;
+    HideInRun = true;
+}
+
+TQVInOut *TQVInOut::CreateNew()
+{
+    return CreateOnCurrentSheet<TQVInOut>();
+}
+
+void TQVInOut::Relay(QChar type, const QString &payload)
+{
+    TTerminal *term = Terminal();
+    if (!term || !term->Connected || !CompiledOk || !OutLine->CompiledOk)
+        return;
+    // Without an activity marker: this runs on the decoding thread.
+    const int channel = OutLine->OutChannel;
+    term->Send(channel, u'#' + QString::number(channel) + type + payload + u';');
+}
+
+void TQVInOut::SetValue(double v)
+{
+    TQVElement::SetValue(v);
+    QString text;
+    if (FloatToTextCheck(v, text))
+        Relay(u'F', text);
+}
+
+void TQVInOut::SetText(const QString &s)
+{
+    TQVElement::SetText(s);
+    Relay(u'S', s);
+}
+
+void TQVInOut::UpdateCaption()
+{
+    NameLabel->setText(m_showDenom ? Denom() : QStringLiteral(" "));
+    InLabel->setText(Source);
+    OutLabel->setText(OutLine->Source);
+}
+
+void TQVInOut::Relayout()
+{
+    const int w = std::max(0, width() - 3);
+    for (QLabel *label : {NameLabel, InLabel, OutLabel})
+        label->resize(w, LineHeight);
+}
+
+void TQVInOut::ShowCompileState()
+{
+    if (IsSubElement)
+        return;
+    const bool inEmpty = SourceEmpty && !CompiledOk;
+    const bool outEmpty = OutLine->SourceEmpty && !OutLine->CompiledOk;
+    if (inEmpty && outEmpty)
+        SetFramePenColor(SourceEmptyColor);
+    else if (CompiledOk && (OutLine->CompiledOk || outEmpty))
+        SetFramePenColor(CompiledOkColor);
+    else
+        SetFramePenColor(CompileErrorColor);
+}
+
+void TQVInOut::SetShowDenom(bool b)
+{
+    if (b == m_showDenom)
+        return;
+    m_showDenom = b;
+    NameLabel->setVisible(b);
+    InLabel->move(28, b ? 20 : 0);
+    OutLabel->move(28, b ? 40 : 20);
+    ForwardImage->move(6, b ? 27 : 7);
+    ResizeSelf(width(), b ? 60 : 40);
+    if (s_sizeRow && TPropertyEditor::CurrentObject() == this)
+        s_sizeRow->ShowValue(this);
+    UpdateCaption();
+    SyncEditComp();
+}
+
+void TQVInOut::SetOutSource(const QString &s)
+{
+    OutLine->Source = s.left(MaxSourceLength);
+    SourceChanged();
+    SyncEditComp();
+}
+
+TQVElement *TQVInOut::Duplicate()
+{
+    return DuplicateInto(CreateNew());
+}
+
+void TQVInOut::EEInit()
+{
+    using C = TQVInOut;
+    s_listing = TPropertyEditor::CreateListing();
+    if (!s_listing)
+        return;
+    TEEETitel::Add(QStringLiteral("Eingabe/Ausgabe"));
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
+                             EEBind<C>(&C::Denom, &C::SetDenom),
+                             EEBind<C>(&C::ShowDenom, &C::SetShowDenom));
+    TEEEEingang::Add(EEBind<C>(&C::GetSource, &C::SetSource));
+    TEEEAusgang::Add(EEBind<C>(&C::OutSource, &C::SetOutSource));
+    TEEELinie::Add();
+    s_sizeRow = AddGeometryRows();
+    if (s_sizeRow)
+        s_sizeRow->Edit2->setReadOnly(true); // the height follows the name line
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(QStringLiteral("Beim Ausführen"), QStringLiteral("ausblenden"),
+                         EEBind<C>(&C::GetHideInRun, &C::SetHideInRun));
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(
+        160, QStringLiteral("Eingehende Werte werden berechnet und sofort an den Ausgang "
+                            "geleitet. Auf diese Weise können von der Gegenstelle ausgelöste "
+                            "Berechungen durchgeführt werden oder auch Werte von einer "
+                            "Schnittstelle an die nächste weitergeleitet werden.\rWenn kein "
+                            "Ausgang angegeben ist, wird der Eingang dennoch berechnet."));
+    TEEELinie::Add();
+    TPropertyEditor::ArrangeRows();
+}
+
+void TQVInOut::FLInit(TFileLoad &loader)
+{
+    using C = TQVInOut;
+    s_section = loader.AddSet(QStringLiteral("QVINOUT"),
+                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
+    TFLBinder<TQVElement> b(s_section);
+    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
+    b.String(QStringLiteral("inSource"), &C::GetSource, &C::SetSource);
+    b.String(QStringLiteral("outSource"), &C::OutSource, &C::SetOutSource);
+    b.Bool(QStringLiteral("showDenom"), &C::ShowDenom, &C::SetShowDenom);
+    BindGeometryKeys(b);
+    b.Bool(QStringLiteral("hideInRun"), &C::GetHideInRun, &C::SetHideInRun);
+}

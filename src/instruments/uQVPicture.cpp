@@ -1,0 +1,387 @@
+#include "uQVPicture.h"
+
+#include "uDebugTrace.h"
+#include "uEENumberRows.h"
+#include "uEEPickerRows.h"
+#include "uEERows.h"
+#include "uFLBind.h"
+#include "uFileLoader.h"
+#include "uQVColor.h"
+#include "uQVNumericDisp.h"
+#include "uQVPictureFile.h"
+#include "uQVSharedSettings.h"
+#include "uRunSheet.h"
+
+#include <cmath>
+
+namespace {
+// x rounded to the nearest integer, halves to even.
+int Nearest(double x)
+{
+    return int(std::nearbyint(x));
+}
+
+bool InEditMode()
+{
+    return RunSheet() && RunSheet()->EditMode();
+}
+
+TFontValue CaptionFont()
+{
+    TFontValue f;
+    f.Color = TQVPicture::CaptionColor;
+    return f;
+}
+} // namespace
+
+TQVPicture::TQVPicture(QWidget *owner) : TQVElement(owner)
+{
+    TypeTag = QStringLiteral("TQVPicture");
+    InputKind = 1;
+    QVFileLoadSet = s_section;
+    resize(200, 200);
+    PicturePanel = new QWidget(this);
+    QPalette pal = PicturePanel->palette();
+    pal.setColor(QPalette::Window, ToQColor(TPictureView::PanelColor));
+    PicturePanel->setPalette(pal);
+    PicturePanel->setAutoFillBackground(true);
+    for (int n = 1; n <= MaxLooks; ++n) {
+        PictureImages[std::size_t(n)] = new TPictureView(PicturePanel);
+        PictureImages[std::size_t(n)]->SetMode(m_viewMode);
+        PictureImages[std::size_t(n)]->setVisible(n == m_current);
+    }
+    CaptionLabel = new QLabel(PicturePanel);
+    CaptionLabel->move(4, 2);
+    ApplyFontValue(CaptionLabel, CaptionFont());
+    Relayout();
+    CreateEditComp();
+    TimerRefresh = true;
+    InitValue = 1.0;
+    Value = 1.0;
+    ValueIsNumber = true;
+}
+
+TQVPicture *TQVPicture::CreateNew()
+{
+    return CreateOnCurrentSheet<TQVPicture>();
+}
+
+const QStringList &TQVPicture::ViewModeNames()
+{
+    static const QStringList names{QStringLiteral("fit"), QStringLiteral("stretch"),
+                                   QStringLiteral("fixWidth"), QStringLiteral("fixHeight"),
+                                   QStringLiteral("orig")};
+    return names;
+}
+
+void TQVPicture::UpdateDisplay()
+{
+    // ValuePending stays set: from the first value on, every refresh tick picks again.
+    const int n = ChooseLook(TakeValue().Value, m_picQty);
+    if (n == 0)
+        HideLook();
+    else
+        ShowLook(n);
+}
+
+void TQVPicture::HideLook()
+{
+    if (HideInRun)
+        return;
+    HideInRun = true;
+    if (InEditMode())
+        SelectPicture(1);
+    else
+        setVisible(false);
+}
+
+void TQVPicture::ShowLook(int n)
+{
+    SelectPicture(n);
+    if (HideInRun) {
+        setVisible(true);
+        HideInRun = false;
+    }
+}
+
+void TQVPicture::SetInitValue(double v)
+{
+    TQVElement::SetInitValue(v);
+    UpdateDisplay();
+    SyncEditComp();
+}
+
+void TQVPicture::SelectPicture(int n)
+{
+    if (n == m_current || n < 1 || n > MaxLooks)
+        return;
+    PictureImages[std::size_t(m_current)]->hide();
+    m_current = n;
+    PictureImages[std::size_t(n)]->show();
+    CaptionLabel->raise();
+    SizeImage(n);
+    if (FitInstrument())
+        Relayout();
+}
+
+void TQVPicture::LoadPicture(int n)
+{
+    QString why;
+    const QImage picture = LoadPictureFile(m_files[std::size_t(n)], &why);
+    if (picture.isNull() && !m_files[std::size_t(n)].isEmpty())
+        QV_TRACE(QStringLiteral("TQVPicture.LoadPicture: Datei konnte nicht geladen werden"), why);
+    else if (!picture.isNull())
+        QV_TRACE(QStringLiteral("Bild geladen"));
+    TPictureView *view = PictureImages[std::size_t(n)];
+    view->SetPicture(picture);
+    view->setVisible(n == m_current);
+    SizeImage(n);
+    Relayout(); // fits the instrument, aligns the edit handle and its marks
+}
+
+void TQVPicture::SizeImage(int n)
+{
+    if (n < 1 || n > m_picQty) {
+        QV_TRACE(QStringLiteral("FEHLER-aIndex außerhalb des Bereichs:"), QString::number(n));
+        return;
+    }
+    TPictureView *view = PictureImages[std::size_t(n)];
+    if (view->IsEmpty())
+        return;
+    const QSize inner = PicturePanel->size();
+    const double r = double(view->Picture().width()) / view->Picture().height();
+    if (m_viewMode == vmFit && inner.height() > 0) {
+        // As large as needed to cover the panel; what reaches beyond it is cut off.
+        if (r > double(inner.width()) / inner.height())
+            view->setGeometry(0, 0, Nearest(inner.height() * r), inner.height());
+        else
+            view->setGeometry(0, 0, inner.width(), Nearest(inner.width() / r));
+    } else {
+        view->setGeometry(0, 0, inner.width(), inner.height());
+    }
+}
+
+void TQVPicture::SizeImages()
+{
+    for (int n = 1; n <= m_picQty; ++n)
+        SizeImage(n);
+}
+
+bool TQVPicture::FitInstrument()
+{
+    const TPictureView *view = PictureImages[std::size_t(m_current)];
+    if (view->IsEmpty())
+        return false;
+    const QSize pic = view->Picture().size();
+    const double r = double(pic.width()) / pic.height();
+    const int fw = FrameWidth();
+    const QSize before = size();
+    switch (m_viewMode) {
+    case vmFixWidth:
+        if (const int h = 2 * fw + Nearest((width() - 2 * fw) / r); h != height())
+            SetHeight(h);
+        break;
+    case vmFixHeight:
+        if (const int w = 2 * fw + Nearest(r * (height() - 2 * fw)); w != width())
+            SetWidth(w);
+        break;
+    case vmOrig:
+        if (PicturePanel->size() != pic) {
+            SetWidth(pic.width() + 2 * fw);
+            SetHeight(pic.height() + 2 * fw);
+        }
+        break;
+    default:
+        break;
+    }
+    return size() != before;
+}
+
+void TQVPicture::Relayout()
+{
+    if (m_inRelayout)
+        return; // a resize made below, by FitInstrument or by the snapshot
+    m_inRelayout = true;
+    const int fw = FrameWidth();
+    PicturePanel->setGeometry(fw, fw, std::max(0, width() - 2 * fw),
+                              std::max(0, height() - 2 * fw));
+    SizeImages();
+    if (FitInstrument()) {
+        PicturePanel->setGeometry(fw, fw, std::max(0, width() - 2 * fw),
+                                  std::max(0, height() - 2 * fw));
+        SizeImages();
+    }
+    UpdateSizeRow();
+    // Still guarded: taking the edit-mode snapshot delivers pending resize events.
+    SyncEditComp();
+    if (EditComp)
+        EditComp->GeometryChanged();
+    m_inRelayout = false;
+}
+
+void TQVPicture::UpdateSizeRow() const
+{
+    if (!s_sizeRow || TPropertyEditor::CurrentObject() != this)
+        return;
+    s_sizeRow->ShowValue(const_cast<TQVPicture *>(this));
+    const bool widthFree = m_viewMode != vmFixHeight && m_viewMode != vmOrig;
+    const bool heightFree = m_viewMode != vmFixWidth && m_viewMode != vmOrig;
+    s_sizeRow->Edit1->setReadOnly(!widthFree);
+    s_sizeRow->Edit2->setReadOnly(!heightFree);
+}
+
+void TQVPicture::UpdateCaption()
+{
+    CaptionLabel->setText(NameSourceCaption(Denom(), Source, m_showName, m_showSource));
+    CaptionLabel->adjustSize();
+    CaptionLabel->raise();
+}
+
+QString TQVPicture::PicFile(int n) const
+{
+    return n >= 1 && n <= MaxLooks ? m_files[std::size_t(n)] : QString();
+}
+
+void TQVPicture::SetPicFile(int n, const QString &name)
+{
+    if (n < 1 || n > MaxLooks)
+        return;
+    m_files[std::size_t(n)] = name;
+    LoadPicture(n);
+}
+
+int TQVPicture::PicQty() const
+{
+    s_lookRows.Apply(m_picQty);
+    return m_picQty;
+}
+
+void TQVPicture::SetPicQty(int n)
+{
+    n = ClampLookCount(n);
+    if (n == m_picQty)
+        return;
+    m_picQty = n;
+    s_lookRows.Apply(n);
+    SizeImages();
+    SyncEditComp();
+}
+
+int TQVPicture::ViewMode() const
+{
+    UpdateSizeRow();
+    return m_viewMode;
+}
+
+void TQVPicture::SetViewMode(int mode)
+{
+    if (mode == m_viewMode || mode < vmFit || mode > vmOrig)
+        return;
+    m_viewMode = mode;
+    for (int n = 1; n <= MaxLooks; ++n)
+        PictureImages[std::size_t(n)]->SetMode(mode);
+    Relayout();
+}
+
+void TQVPicture::SetShowName(bool b)
+{
+    m_showName = b;
+    UpdateCaption();
+    SyncEditComp();
+}
+
+void TQVPicture::SetShowSource(bool b)
+{
+    m_showSource = b;
+    UpdateCaption();
+    SyncEditComp();
+}
+
+TFontValue TQVPicture::Font() const
+{
+    return FromQFont(CaptionLabel->font(), m_fontColor);
+}
+
+void TQVPicture::SetFont(const TFontValue &f)
+{
+    m_fontColor = f.Color;
+    ApplyFontValue(CaptionLabel, f);
+    CaptionLabel->adjustSize();
+    SyncEditComp();
+}
+
+TQVElement *TQVPicture::Duplicate()
+{
+    return DuplicateInto(CreateNew());
+}
+
+void TQVPicture::EEInit()
+{
+    using C = TQVPicture;
+    s_listing = TPropertyEditor::CreateListing();
+    if (!s_listing)
+        return;
+    TEEETitel::Add(QStringLiteral("Bildanzeige"));
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
+                             EEBind<C>(&C::Denom, &C::SetDenom),
+                             EEBind<C>(&C::ShowName, &C::SetShowName));
+    TEEEEingangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
+                             EEBind<C>(&C::ShowSource, &C::SetShowSource));
+    TEEELinie::Add();
+    TEEEAuswahlbox::Add(QStringLiteral("Bildmodus"),
+                        {QStringLiteral("Einpassen"), QStringLiteral("Strecken"),
+                         QStringLiteral("Feste Breite"), QStringLiteral("Feste Höhe"),
+                         QStringLiteral("Originalgröße")},
+                        EEBind<C>(&C::ViewMode, &C::SetViewMode));
+    TEEELinie::Add();
+    s_sizeRow = AddGeometryRows();
+    TEEELinie::Add();
+    TEEEIntFeld::Add(QStringLiteral("Anzahl Bilder"), EEBind<C>(&C::PicQty, &C::SetPicQty));
+    const auto file = EEBind<C>(
+        [](C &c) { return c.PicFile(TPropertyEditor::CurrentIndex()); },
+        [](C &c, const QString &name) { c.SetPicFile(TPropertyEditor::CurrentIndex(), name); });
+    for (int n = 1; n <= MaxLooks; ++n)
+        s_lookRows.SetRow(n, TEEEBildDatei::Add(QStringLiteral("Bilddatei (=%1)").arg(n), file));
+    TEEELinie::Add();
+    TEEERealFeld::Add(QStringLiteral("Anfangswert"),
+                      EEBind<C>(&C::GetInitValue, [](C &c, double v) { c.SetInitValue(v); }));
+    TEEELinie::Add();
+    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
+    AddFrameLineRows();
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(
+        220, QStringLiteral("Bildanzeige für die Formate PNG, BMP und JPG. Es können bis zu 10 "
+                            "Bilder hinterlegt werden. Jedem Bild ist ein Index zugeordnet über "
+                            "welchen es über den Eingang angewählt werden kann. Ein Eingangswert "
+                            "von 0 blendet das Instrument aus, ein Wert von 1 zeigt Bild 1 usw.. "
+                            "Zwischenwerte werden aufgerundet.\rDas Instrument ist genauso zur "
+                            "statischen Anzeige eines Bildes geeignet. Der Eingang bleibt in "
+                            "diesem Fall frei."));
+    TEEELinie::Add();
+    s_lookRows.Apply(1);
+    TPropertyEditor::ArrangeRows();
+}
+
+void TQVPicture::FLInit(TFileLoad &loader)
+{
+    using C = TQVPicture;
+    s_section = loader.AddSet(QStringLiteral("QVPICTURE"),
+                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
+    TFLBinder<TQVElement> b(s_section);
+    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
+    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
+    b.Bool(QStringLiteral("showDenom"), &C::ShowName, &C::SetShowName);
+    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
+    // Before the size: a fixed mode adapts the size as soon as a picture is loaded.
+    b.Enum(QStringLiteral("viewMode"), ViewModeNames(), &C::ViewMode, &C::SetViewMode);
+    BindGeometryKeys(b);
+    // The count comes before the files: its getter leaves out the files not in use.
+    b.Integer(QStringLiteral("picQty"), &C::PicQty, &C::SetPicQty);
+    for (int n = 1; n <= MaxLooks; ++n)
+        b.StringAt(QStringLiteral("picFile%1").arg(n), n, &C::PicFile, &C::SetPicFile);
+    b.Real(QStringLiteral("init"), &C::GetInitValue,
+           [](TQVElement *e, double v) { e->SetInitValue(v); });
+    BindFontKey<C>(b);
+    BindFrameLineKeys(b);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// TQVPicture: shows one of up to ten picture files, picked by its formula's value, on a grey
+// panel; a value of 0 hides it in run mode. With an empty formula its initial value picks the
+// picture (a static picture). The fixed view modes adapt the instrument's size to the picture.
+#include "uPropertyEditor.h"
+#include "uQVControls.h"
+#include "uQVFont.h"
+#include "uQVLooks.h"
+#include "uQVPictureView.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <array>
+
+class TEEEIntPaar;
+class TFileLoad;
+
+class TQVPicture : public TQVElement
+{
+    Q_OBJECT
+public:
+    static constexpr uint32_t CaptionColor = 0x0000FF00;
+
+    explicit TQVPicture(QWidget *owner);
+
+    static TQVPicture *CreateNew();
+    static void EEInit();
+    static void FLInit(TFileLoad &loader);
+    static TFLSet *Section() { return s_section; }
+    static TEEListing *Listing() { return s_listing; }
+    // The file values of the view modes, in mode order.
+    static const QStringList &ViewModeNames();
+
+    QWidget *PicturePanel;
+    QLabel *CaptionLabel;
+    // Pictures 1 to 10 (index 0 unused).
+    std::array<TPictureView *, MaxLooks + 1> PictureImages{};
+
+    // Picks the picture from the value at the refresh; stays pending, so it runs every tick.
+    void UpdateDisplay() override;
+    // The initial value picks the picture at once, also in edit mode.
+    void SetInitValue(double v) override;
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void Relayout() override;
+    TEEListing *GetListing() const override { return s_listing; }
+    TQVElement *Duplicate() override;
+
+    // File names as stored (relative to the project's folder when they lie in it).
+    QString PicFile(int n) const;
+    void SetPicFile(int n, const QString &name);
+    // Reading the count also brings the picture rows and file entries in step with it.
+    int PicQty() const;
+    void SetPicQty(int n);
+    // Reading the mode also brings the size row's fields in step with it.
+    int ViewMode() const;
+    void SetViewMode(int mode);
+    int CurrentPicture() const { return m_current; }
+    bool ShowName() const { return m_showName; }
+    void SetShowName(bool b);
+    bool ShowSource() const { return m_showSource; }
+    void SetShowSource(bool b);
+    TFontValue Font() const;
+    void SetFont(const TFontValue &f);
+
+private:
+    void LoadPicture(int n);
+    void SizeImage(int n);
+    void SizeImages();
+    // True when it changed the instrument's size.
+    bool FitInstrument();
+    void SelectPicture(int n);
+    void HideLook();
+    void ShowLook(int n);
+    void UpdateSizeRow() const;
+
+    std::array<QString, MaxLooks + 1> m_files;
+    int m_picQty = 1;
+    int m_viewMode = vmFixWidth;
+    int m_current = 1;
+    bool m_showName = false;
+    bool m_showSource = false;
+    bool m_inRelayout = false;
+    uint32_t m_fontColor = CaptionColor;
+
+    static inline QPointer<TEEListing> s_listing;
+    static inline QPointer<TEEEIntPaar> s_sizeRow;
+    static inline TFLSet *s_section = nullptr; // owned by the file loader
+    static inline TLookRows s_lookRows{"QVPICTURE", "picFile"};
+};
