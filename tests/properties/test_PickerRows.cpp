@@ -292,7 +292,7 @@ TEST_F(PickerTest, FormulaMarksShowTheirWholeText)
         if (l->text() == QStringLiteral("=>"))
             mark = l;
     ASSERT_NE(mark, nullptr);
-    // It ends where the spec puts its end (118 + 12) and is as wide as its text needs.
+    // It ends at the designed right edge (118 + 12) and is as wide as its text needs.
     EXPECT_EQ(mark->geometry().right() + 1, 130);
     EXPECT_GE(mark->width(),
               std::max(12, mark->fontMetrics().horizontalAdvance(QStringLiteral("=>"))));
