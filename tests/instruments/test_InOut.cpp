@@ -249,6 +249,34 @@ protected:
             send(InFrame(i, in));
         }
     }
+    // Runs the device and a reader until every relayed frame came back or patience ran out.
+    // send is the device's side of the input port; readOnce waits briefly for what came back.
+    static void RunRelay(TRelayCheck &check, const std::function<void(const QByteArray &)> &send,
+                         const std::function<void()> &readOnce)
+    {
+        std::atomic<bool> abort{false};
+        std::thread reader([&] {
+            while (!abort.load() && check.Count() < Frames)
+                readOnce();
+        });
+        std::thread device([&] { Device(send, 5, check, abort); });
+        const bool all = WaitFor([&] { return check.Count() >= Frames; }, Patience);
+        abort.store(true);
+        device.join();
+        reader.join();
+        EXPECT_TRUE(all) << check.Count();
+    }
+    // One wait for a datagram at peer, fed to check.
+    static std::function<void()> UdpReader(TUdpSocket &peer, TRelayCheck &check)
+    {
+        return [&peer, &check] {
+            char buf[2048];
+            qsizetype n = 0;
+            QHostAddress from;
+            if (peer.Receive(buf, sizeof buf, n, from, 10) == TUdpSocket::TResult::Datagram)
+                check.Feed(QByteArrayView(buf, n));
+        };
+    }
 };
 
 TEST_F(RelayPortsTest, FromASerialDeviceToAUdpDevice)
@@ -268,22 +296,8 @@ TEST_F(RelayPortsTest, FromASerialDeviceToAUdpDevice)
     peer->SetRemote(QStringLiteral("127.0.0.1"), QString::number(udp->BoundPort()));
 
     TRelayCheck check(70);
-    std::atomic<bool> abort{false};
-    std::thread reader([&] {
-        char buf[2048];
-        qsizetype n = 0;
-        QHostAddress from;
-        while (!abort.load() && check.Count() < Frames)
-            if (peer->Receive(buf, sizeof buf, n, from, 10) == TUdpSocket::TResult::Datagram)
-                check.Feed(QByteArrayView(buf, n));
-    });
-    std::thread device(
-        [&] { Device([&](const QByteArray &f) { pty.Write(f); }, 5, check, abort); });
-    const bool all = WaitFor([&] { return check.Count() >= Frames; }, Patience);
-    abort.store(true);
-    device.join();
-    reader.join();
-    EXPECT_TRUE(all) << check.Count();
+    RunRelay(
+        check, [&](const QByteArray &f) { pty.Write(f); }, UdpReader(*peer, check));
     EXPECT_EQ(check.Count(), Frames);
     EXPECT_EQ(check.Wrong(), 0);
 }
@@ -300,22 +314,8 @@ TEST_F(RelayPortsTest, BackThroughTheSameUdpPort)
     peer->SetRemote(QStringLiteral("127.0.0.1"), QString::number(udp->BoundPort()));
 
     TRelayCheck check(7);
-    std::atomic<bool> abort{false};
-    std::thread reader([&] {
-        char buf[2048];
-        qsizetype n = 0;
-        QHostAddress from;
-        while (!abort.load() && check.Count() < Frames)
-            if (peer->Receive(buf, sizeof buf, n, from, 10) == TUdpSocket::TResult::Datagram)
-                check.Feed(QByteArrayView(buf, n));
-    });
-    std::thread device(
-        [&] { Device([&](const QByteArray &f) { peer->Send(f); }, 5, check, abort); });
-    const bool all = WaitFor([&] { return check.Count() >= Frames; }, Patience);
-    abort.store(true);
-    device.join();
-    reader.join();
-    EXPECT_TRUE(all) << check.Count();
+    RunRelay(
+        check, [&](const QByteArray &f) { peer->Send(f); }, UdpReader(*peer, check));
     EXPECT_EQ(check.Wrong(), 0);
 }
 
@@ -328,18 +328,8 @@ TEST_F(RelayPortsTest, BackThroughTheSameSerialPort)
     ConnectAll();
 
     TRelayCheck check(7);
-    std::atomic<bool> abort{false};
-    std::thread reader([&] {
-        while (!abort.load() && check.Count() < Frames)
-            check.Feed(pty.Read(1, 20));
-    });
-    std::thread device(
-        [&] { Device([&](const QByteArray &f) { pty.Write(f); }, 5, check, abort); });
-    const bool all = WaitFor([&] { return check.Count() >= Frames; }, Patience);
-    abort.store(true);
-    device.join();
-    reader.join();
-    EXPECT_TRUE(all) << check.Count();
+    RunRelay(
+        check, [&](const QByteArray &f) { pty.Write(f); }, [&] { check.Feed(pty.Read(1, 20)); });
     EXPECT_EQ(check.Wrong(), 0);
 }
 
