@@ -57,7 +57,9 @@ void CheckFrame(QByteArrayView f)
 {
     fuzz::Check(!f.isEmpty() && f.front() == '#', "a frame starts with #");
     fuzz::Check(f.size() <= MaxFrameLength, "a frame holds at most 255 characters");
-    fuzz::Check(f.back() == ';' || f.size() == MaxFrameLength, "a frame ends at ; or when full");
+    // A full frame loses a UTF-8 character its cut would split: up to three bytes short.
+    fuzz::Check(f.back() == ';' || f.size() >= MaxFrameLength - 3,
+                "a frame ends at ; or when full");
     for (char c : f)
         fuzz::Check(static_cast<unsigned char>(c) >= 32, "a frame holds no control character");
 }

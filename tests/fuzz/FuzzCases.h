@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct TCase
         return QStringLiteral(QUELVI_FUZZ_DIR "/%1/%2/%3")
             .arg(QString::fromStdString(Kind), QString::fromStdString(Target),
                  QString::fromStdString(File));
+    }
+    friend void PrintTo(const TCase &c, std::ostream *os)
+    {
+        *os << c.Kind << '/' << c.Target << '/' << c.File;
     }
 };
 
