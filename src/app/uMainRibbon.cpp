@@ -241,6 +241,8 @@ void TMainForm::BuildViewPage(QWidget *page, QWidget *&actionHost, TRibbonButton
     auto *hostLayout = new QVBoxLayout(actionHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(actionHost);
+    // As wide as its controls: the rest of the ribbon goes to the help text.
+    g->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     g = AddGroup(page, QStringLiteral("Schnittstelle"), row);
     connectButton = AddButton(g, row, QStringLiteral("Verbinden"), TAppPicture::Connect);

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +117,31 @@ TEST_F(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
         TPropertyEditor::Hide();
     }
     EXPECT_GT(rows, 0);
+}
+
+TEST_F(CaptionsFit, TheHelpTextOfEveryRibbonPageIsShownWhole)
+{
+    struct Page { int mode; QWidget *page; };
+    const Page pages[] = {{ModeConsole, form->PageConsole},
+                          {ModeTerminal, form->PageTerm},
+                          {ModeInterface, form->PageInterface}};
+    for (const Page &p : pages) {
+        form->TabBar->SelectTab(p.mode);
+        const QList<QLabel *> helps = p.page->findChildren<QLabel *>(QStringLiteral("HelpText"));
+        ASSERT_EQ(helps.size(), 1) << p.mode;
+        const QLabel *help = helps.front();
+        SCOPED_TRACE(help->text().left(30).toStdString());
+        ASSERT_TRUE(help->isVisible());
+        ASSERT_TRUE(help->wordWrap());
+        // Wrapped at the width it has, every line fits the height it has.
+        EXPECT_LE(help->heightForWidth(help->width()), help->height())
+            << "width " << help->width();
+        // And the label itself lies inside the ribbon and the window.
+        const QRect inRibbon(help->mapTo(form->Notebook1, QPoint(0, 0)), help->size());
+        EXPECT_TRUE(form->Notebook1->rect().contains(inRibbon))
+            << inRibbon.x() << "," << inRibbon.y() << " " << inRibbon.width() << "x"
+            << inRibbon.height();
+    }
 }
 
 TEST_F(CaptionsFit, TheTerminalShowsItsEightyColumnsBesideTheScrollBar)
