@@ -106,6 +106,17 @@ void TSheetScrollBox::keyPressEvent(QKeyEvent *event)
 
 void TSheetScrollBox::Scrolled()
 {
-    if (m_sheet)
-        m_sheet->EditPanel()->RefreshClipped();
+    // Taken once the event at hand is done: taking a picture delivers the pending resize
+    // events of hidden widgets, this box's viewport among them, which would call here again.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            if (m_sheet)
+                m_sheet->EditPanel()->RefreshClipped();
+        },
+        Qt::QueuedConnection);
 }

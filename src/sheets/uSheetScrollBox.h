@@ -40,9 +40,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The shown area moved or changed size: the snapshots cut at its edge are taken again.
     void Scrolled();
 
     TSheet *m_sheet;
     QRect m_dragRoom;
     bool m_fitting = false;
+    bool m_refreshQueued = false;
 };
