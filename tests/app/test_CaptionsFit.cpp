@@ -86,6 +86,27 @@ TEST_F(CaptionsFit, EveryRibbonButtonShowsItsCaptionWhole)
         EXPECT_TRUE(seen) << "a caption the ribbon is known to hold went missing";
 }
 
+TEST_F(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
+{
+    // A page wider than the window squeezes its groups: buttons then cover their neighbours'
+    // captions, which the check of each button alone does not see.
+    for (int mode : {ModeRun, ModeEdit, ModeConsole, ModeTerminal, ModeInterface}) {
+        form->TabBar->SelectTab(mode);
+        QWidget *page = form->Notebook1->currentWidget();
+        const QList<TRibbonButton *> buttons = page->findChildren<TRibbonButton *>();
+        for (TRibbonButton *b : buttons) {
+            SCOPED_TRACE(b->Caption().toStdString());
+            const QWidget *group = b->parentWidget();
+            EXPECT_TRUE(group->rect().contains(b->geometry()));
+            EXPECT_TRUE(page->rect().contains(group->geometry()));
+            for (TRibbonButton *other : buttons)
+                if (other != b && other->parentWidget() == group)
+                    EXPECT_FALSE(b->geometry().intersects(other->geometry()))
+                        << other->Caption().toStdString();
+        }
+    }
+}
+
 TEST_F(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
 {
     int rows = 0;
