@@ -299,8 +299,10 @@ bool TEditMode::HandleKey(QKeyEvent *event)
         MoveMarkedToSnapshots();
         // The first marked instrument stays in sight when it is nudged past the edge.
         TSheet *sheet = CurrentSheet();
-        if (TSheetScrollBox *box = sheet ? sheet->ScrollBox() : nullptr; box && !Marked().empty())
-            box->ensureWidgetVisible(Marked().front(), Grid, Grid);
+        const std::vector<TEditCompView *> marked = Marked();
+        if (TSheetScrollBox *box = sheet ? sheet->ScrollBox() : nullptr;
+            box && !marked.empty() && sheet->isAncestorOf(marked.front()))
+            box->ensureWidgetVisible(marked.front(), Grid, Grid);
         TPropertyEditor::Refresh(); // the position row follows the instrument
     };
     // Integer division truncates toward zero, which keeps 0 at 0 going left.
