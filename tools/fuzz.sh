@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, AddressSanitizer, UBSan) and runs each for SECONDS.
-# Inputs that find something are written to build/fuzz/findings/; new coverage goes to
-# build/fuzz/corpus/<target> (the seeds in fuzz/corpus stay as they are). Called by ./test --fuzz.
+# Builds the libFuzzer targets in BUILD (configured by ./test --fuzz: clang, AddressSanitizer,
+# UBSan) and runs each for SECONDS. Inputs that find something are written to BUILD/findings/;
+# new coverage goes to BUILD/corpus/<target> (the seeds in fuzz/corpus stay as they are).
+# Usage: tools/fuzz.sh BUILD SECONDS
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=$1
-build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DQUELVI_FUZZ=ON -DQUELVI_TESTS=OFF -DQUELVI_BENCH=OFF
+build=$1
+seconds=$2
 targets=(receive formula project open)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
