@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quelvi needs to build and test, when any is missing.
+# --screenshots: also the virtual X server that tools/screenshots.sh runs the program in.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-translations-l10n  # Qt's German dialog texts
           clang-14 libclang-rt-14-dev llvm-14)  # clang for the fuzz targets, llvm for symbols
+if [ "${1:-}" = --screenshots ]; then
+  packages+=(xvfb xauth fonts-dejavu-core)  # xvfb-run needs xauth; the pictures show DejaVu
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

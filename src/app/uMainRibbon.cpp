@@ -21,6 +21,10 @@
 
 namespace {
 constexpr int CaptionMargin = 6; // free room between a caption and the button's frame
+// The instrument buttons stand close together; their design face is 81 x 64. Six of them must
+// leave room for the page's other groups in the designed window width, also in a wider font.
+constexpr int TallButtonWidth = 81;
+constexpr int TallCaptionMargin = 3;
 
 // The room a button's caption needs in the font it is drawn with (a desktop font may be wider
 // than the designed one: the button grows rather than cutting the caption).
@@ -73,7 +77,7 @@ TRibbonButton *AddTallButton(QWidget *group, QHBoxLayout *row, const QString &ca
     b->SetAlignHorz(false);
     b->SetPicTop(7);
     b->SetTextTop(35);
-    b->setFixedSize(std::max(100, CaptionWidth(b) + 2 * CaptionMargin), 64);
+    b->setFixedSize(std::max(TallButtonWidth, CaptionWidth(b) + 2 * TallCaptionMargin), 64);
     row->addWidget(b, 0, Qt::AlignTop);
     return b;
 }
@@ -241,6 +245,8 @@ void TMainForm::BuildViewPage(QWidget *page, QWidget *&actionHost, TRibbonButton
     auto *hostLayout = new QVBoxLayout(actionHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(actionHost);
+    // As wide as its controls: the rest of the ribbon goes to the help text.
+    g->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     g = AddGroup(page, QStringLiteral("Schnittstelle"), row);
     connectButton = AddButton(g, row, QStringLiteral("Verbinden"), TAppPicture::Connect);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 QColor ToColour(uint32_t c)
@@ -60,9 +61,12 @@ TViewActions::TViewActions(const QString &checkCaption, QWidget *parent) : QWidg
 
     ButtonClear = new QPushButton(QStringLiteral("Anzeige Löschen"), this);
 
-    auto *layout = new QHBoxLayout(this);
+    // One above the other: the group stays narrow and leaves the ribbon's width to the help text.
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
     layout->addWidget(StatusFrame);
     layout->addWidget(ButtonClear);
     layout->addStretch(1);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }

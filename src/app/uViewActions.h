@@ -1,6 +1,6 @@
 #pragma once
 // The "Aktion" group of the terminal and console ribbon pages: a status frame holding the view's
-// "aktiv" check box, and the "Anzeige Löschen" button. The frame's outline tells whether the
+// "aktiv" check box, and below it the "Anzeige Löschen" button. The frame's outline tells whether the
 // view is inactive, active while disconnected, or active while connected.
 #include <QFrame>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uSheetList.h"
+#include "uSheetScrollBox.h"
 #include "uTabLeiste.h"
 
 #include <QKeyEvent>
@@ -42,8 +43,12 @@ void TEditMode::Enter()
 void TEditMode::Leave()
 {
     m_editMode = false;
-    for (TSheet *s : m_host->Sheets().Sheets())
+    m_dragging = false;
+    for (TSheet *s : m_host->Sheets().Sheets()) {
         s->EditPanel()->hide();
+        if (TSheetScrollBox *box = s->ScrollBox())
+            box->EndDrag();
+    }
     ClearSelection();
     m_host->SetHostColour(RunHostColour);
     m_host->UpdateStripColour();
@@ -201,12 +206,18 @@ void TEditMode::PointerMoved(QWidget *, QMouseEvent *event)
     }
     if (m_dragging && m_moved) {
         m_lastPos = pos;
+        QRect dragged;
         for (TMark &m : m_marked) {
-            if (m.View)
+            if (m.View) {
                 m.View->move(m.View->pos() + d);
+                dragged |= m.View->geometry();
+            }
             if (m.Marker)
                 m.Marker->hide();
         }
+        // Dragging towards an edge scrolls the sheet, which grows to hold the snapshots.
+        if (TSheetScrollBox *box = CurrentSheet() ? CurrentSheet()->ScrollBox() : nullptr)
+            box->FollowDrag(dragged, pos);
     }
 }
 
@@ -229,6 +240,12 @@ void TEditMode::SnapshotReleased(TEditCompView *view, QMouseEvent *event)
         if (m_moved) {
             MoveMarkedToSnapshots();
             PlaceMarkers();
+            m_dragging = false;
+            if (TSheetScrollBox *box = CurrentSheet() ? CurrentSheet()->ScrollBox() : nullptr) {
+                box->EndDrag();
+                // What was scrolled into view during the drag is taken now.
+                CurrentSheet()->EditPanel()->RefreshClipped();
+            }
         } else {
             if (TChannelTable *t = ChannelTable())
                 t->Hide();
@@ -280,6 +297,12 @@ bool TEditMode::HandleKey(QKeyEvent *event)
             v->move(step(v->pos()));
         PlaceMarkers();
         MoveMarkedToSnapshots();
+        // The first marked instrument stays in sight when it is nudged past the edge.
+        TSheet *sheet = CurrentSheet();
+        const std::vector<TEditCompView *> marked = Marked();
+        if (TSheetScrollBox *box = sheet ? sheet->ScrollBox() : nullptr;
+            box && !marked.empty() && sheet->isAncestorOf(marked.front()))
+            box->ensureWidgetVisible(marked.front(), Grid, Grid);
         TPropertyEditor::Refresh(); // the position row follows the instrument
     };
     // Integer division truncates toward zero, which keeps 0 at 0 going left.

@@ -47,16 +47,26 @@ void TEditPanel::paintEvent(QPaintEvent *)
     Background()->Paint(p, rect(), Background()->EditColor());
 }
 
-void TEditPanel::resizeEvent(QResizeEvent *event)
+void TEditPanel::RefreshClipped()
 {
-    QWidget::resizeEvent(event);
-    // A larger sheet shows more of the instruments that were cut at its edge.
     TEditMode *edit = Edit();
-    if (!edit || !edit->EditMode())
+    // A refresh puts a snapshot back at its instrument's place: not under a dragging pointer.
+    if (!edit || !edit->EditMode() || edit->Dragging())
         return;
+    if (FileLoad() && FileLoad()->Loading())
+        return; // the sheet change after the read takes every picture
     for (TEditCompView *c : m_editComps)
         if (c->Clipped())
             c->Refresh();
+}
+
+void TEditPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A larger sheet shows more of the instruments that were cut at its edge. In a scroll box
+    // the box says when the shown area changes; the page grows without showing more.
+    if (!m_sheet->ScrollBox())
+        RefreshClipped();
 }
 
 void TEditPanel::mousePressEvent(QMouseEvent *event)
@@ -98,7 +108,8 @@ void TEditCompView::Refresh()
     const QRect bounds = m_element->geometry();
     setGeometry(bounds);
     m_picture = QPixmap();
-    const QRect visible = bounds.intersected(m_panel->rect()).translated(-bounds.topLeft());
+    const QRect shown = m_panel->Sheet()->ShownRect() & m_panel->rect();
+    const QRect visible = bounds.intersected(shown).translated(-bounds.topLeft());
     m_pictureAt = visible.isEmpty() ? QPoint() : visible.topLeft();
     m_clipped = visible != QRect(QPoint(0, 0), bounds.size());
     if (!visible.isEmpty())

@@ -27,6 +27,9 @@ public:
     void RemoveEditComp(TEditCompView *c);
     // Every snapshot repaints itself from its instrument.
     void RefreshAll();
+    // In edit mode, and not while dragging, the snapshots that were cut at the edge of the
+    // shown area are taken again (the area grew or scrolled).
+    void RefreshClipped();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,8 +44,8 @@ private:
 };
 
 // The snapshot: an image of its instrument at the instrument's place on the overlay. Only the
-// part of the instrument that the sheet shows is taken, so a snapshot never costs more than the
-// sheet, however large the instrument.
+// part of the instrument that the sheet shows at the moment is taken, so a snapshot never costs
+// more than the visible area, however large the instrument or the page.
 class TEditCompView : public QWidget
 {
     Q_OBJECT
@@ -57,7 +60,7 @@ public:
     const QPixmap &Picture() const { return m_picture; }
     // Where the picture lies in the snapshot (the instrument's coordinates).
     QPoint PictureAt() const { return m_pictureAt; }
-    // Part of the instrument lay outside the sheet when the picture was taken.
+    // Part of the instrument lay outside the shown area when the picture was taken.
     bool Clipped() const { return m_clipped; }
 
 protected:

@@ -6,6 +6,7 @@
 #include "uPropertyEditor.h"
 #include "uQVColor.h"
 #include "uSheetBckgnd.h"
+#include "uSheetScrollBox.h"
 #include "uTabLeiste.h"
 
 #include <QApplication>
@@ -59,7 +60,12 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
         // While a file is read, the sheet change that follows takes the picture.
         const bool reading = FileLoad() && FileLoad()->Loading();
         if (RunSheet() && RunSheet()->EditMode() && !reading)
-            QTimer::singleShot(0, view, [view] { view->Refresh(); });
+            QTimer::singleShot(0, view, [view] {
+                view->Refresh();
+                // A new or pasted instrument lands at 0,0, which may lie scrolled away.
+                if (TSheetScrollBox *box = view->Panel()->Sheet()->ScrollBox())
+                    box->ensureWidgetVisible(view);
+            });
         return std::make_unique<TEditCompHandle>(view);
     });
     resize(800, 600);
@@ -87,9 +93,10 @@ QRect TRunSheet::SheetRect() const
 
 TSheet *TRunSheet::NewSheet()
 {
-    auto *sheet = new TSheet(this);
-    sheet->setGeometry(SheetRect());
-    sheet->hide();
+    auto *box = new TSheetScrollBox(this);
+    TSheet *sheet = box->Sheet();
+    box->setGeometry(SheetRect());
+    sheet->hide(); // the box with it
     m_sheets.AddSheet(sheet);
     if (EditMode()) {
         sheet->EditPanel()->show();
@@ -304,7 +311,7 @@ void TRunSheet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     for (TSheet *s : m_sheets.Sheets())
-        s->setGeometry(SheetRect());
+        s->Frame()->setGeometry(SheetRect());
     m_tabLeiste->setGeometry(0, height() - StripGap, width(), StripHeight);
 }
 

@@ -4,10 +4,13 @@
 #include "uEditPanel.h"
 #include "uQVControls.h"
 #include "uSheetBckgnd.h"
+#include "uSheetScrollBox.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 TSheetList *g_sheetList = nullptr;
@@ -64,16 +67,25 @@ TSheet::~TSheet()
     m_elements.clear();
     if (g_sheetList)
         g_sheetList->RemoveSheet(this);
+    // The box goes with its sheet, whoever deletes the sheet.
+    if (TSheetScrollBox *box = std::exchange(m_scrollBox, nullptr)) {
+        box->ReleaseSheet();
+        delete box;
+    }
 }
 
 void TSheet::AddElement(TQVElement *e)
 {
     m_elements.push_back(e);
+    if (e->parentWidget() == this)
+        e->installEventFilter(this);
 }
 
 void TSheet::RemoveElement(TQVElement *e)
 {
     m_elements.erase(std::remove(m_elements.begin(), m_elements.end(), e), m_elements.end());
+    e->removeEventFilter(this);
+    Fit();
 }
 
 bool TSheet::Contains(const TQVElement *e) const
@@ -83,17 +95,19 @@ bool TSheet::Contains(const TQVElement *e) const
 
 void TSheet::MoveElementToFront(TQVElement *e)
 {
-    if (!Contains(e))
+    const auto it = std::find(m_elements.begin(), m_elements.end(), e);
+    if (it == m_elements.end())
         return;
-    RemoveElement(e);
+    m_elements.erase(it);
     m_elements.push_back(e);
 }
 
 void TSheet::MoveElementToBack(TQVElement *e)
 {
-    if (!Contains(e))
+    const auto it = std::find(m_elements.begin(), m_elements.end(), e);
+    if (it == m_elements.end())
         return;
-    RemoveElement(e);
+    m_elements.erase(it);
     m_elements.insert(m_elements.begin(), e);
 }
 
@@ -107,6 +121,47 @@ void TSheet::Clear()
     for (TQVElement *e : m_elements)
         e->DetachFromSheet();
     m_elements.clear();
+    Fit();
+}
+
+QWidget *TSheet::Frame()
+{
+    return m_scrollBox ? static_cast<QWidget *>(m_scrollBox) : this;
+}
+
+QRect TSheet::ShownRect() const
+{
+    return m_scrollBox ? m_scrollBox->ShownRect() : rect();
+}
+
+QRect TSheet::InstrumentsExtent() const
+{
+    QRect extent;
+    for (const TQVElement *e : m_elements)
+        if (!e->IsSubElement && e->parentWidget() == this)
+            extent |= e->geometry();
+    return extent;
+}
+
+void TSheet::Fit()
+{
+    if (m_scrollBox)
+        m_scrollBox->Fit();
+}
+
+void TSheet::setVisible(bool visible)
+{
+    if (m_scrollBox)
+        m_scrollBox->setVisible(visible);
+    QWidget::setVisible(visible);
+}
+
+bool TSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        watched->parent() == this)
+        Fit();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSheet::paintEvent(QPaintEvent *)

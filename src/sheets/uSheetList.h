@@ -1,7 +1,9 @@
 #pragma once
-// TSheet: one page of instruments with its background and its edit-mode overlay. TSheetList:
-// all sheets in tab order and the current sheet; it serves the formula machinery as the
-// element source (every sheet's elements in list order, sub-elements included).
+// TSheet: one page of instruments with its background and its edit-mode overlay, shown in a
+// scroll box (TSheetScrollBox) on the host form; a sheet made on its own has none and shows
+// all of itself. TSheetList: all sheets in tab order and the current sheet; it serves the
+// formula machinery as the element source (every sheet's elements in list order, sub-elements
+// included).
 #include "uFormulaBase.h"
 
 #include <QWidget>
@@ -11,6 +13,7 @@
 class TQVElement;
 class TEditPanel;
 class TSheetBckgnd;
+class TSheetScrollBox;
 
 class TSheet : public QWidget
 {
@@ -35,14 +38,32 @@ public:
     TEditPanel *EditPanel() const { return m_editPanel; }
     TSheetBckgnd *Background() const { return m_background; }
 
+    // The box the sheet is shown in (null for a sheet made on its own). Set by the box.
+    TSheetScrollBox *ScrollBox() const { return m_scrollBox; }
+    void AttachScrollBox(TSheetScrollBox *box) { m_scrollBox = box; }
+    // The sheet's place on its host: the scroll box, or the sheet itself without one.
+    QWidget *Frame();
+    // The part of the sheet that can be seen now, in sheet coordinates.
+    QRect ShownRect() const;
+    // The smallest rectangle holding every instrument placed on the sheet (empty when none).
+    QRect InstrumentsExtent() const;
+
+    // A sheet is shown and hidden together with its scroll box.
+    void setVisible(bool visible) override;
+
 protected:
+    // Instruments report moves and resizes here, so the page follows them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void Fit();
+
     std::vector<TQVElement *> m_elements;
     TSheetBckgnd *m_background; // child QObject
     TEditPanel *m_editPanel;    // child widget
+    TSheetScrollBox *m_scrollBox = nullptr;
 };
 
 // Forgets the instruments in the channel and refresh lists (with their sub-elements) and

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +86,27 @@ TEST_F(CaptionsFit, EveryRibbonButtonShowsItsCaptionWhole)
         EXPECT_TRUE(seen) << "a caption the ribbon is known to hold went missing";
 }
 
+TEST_F(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
+{
+    // A page wider than the window squeezes its groups: buttons then cover their neighbours'
+    // captions, which the check of each button alone does not see.
+    for (int mode : {ModeRun, ModeEdit, ModeConsole, ModeTerminal, ModeInterface}) {
+        form->TabBar->SelectTab(mode);
+        QWidget *page = form->Notebook1->currentWidget();
+        const QList<TRibbonButton *> buttons = page->findChildren<TRibbonButton *>();
+        for (TRibbonButton *b : buttons) {
+            SCOPED_TRACE(b->Caption().toStdString());
+            const QWidget *group = b->parentWidget();
+            EXPECT_TRUE(group->rect().contains(b->geometry()));
+            EXPECT_TRUE(page->rect().contains(group->geometry()));
+            for (TRibbonButton *other : buttons)
+                if (other != b && other->parentWidget() == group)
+                    EXPECT_FALSE(b->geometry().intersects(other->geometry()))
+                        << other->Caption().toStdString();
+        }
+    }
+}
+
 TEST_F(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
 {
     int rows = 0;
@@ -116,6 +138,31 @@ TEST_F(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
         TPropertyEditor::Hide();
     }
     EXPECT_GT(rows, 0);
+}
+
+TEST_F(CaptionsFit, TheHelpTextOfEveryRibbonPageIsShownWhole)
+{
+    struct Page { int mode; QWidget *page; };
+    const Page pages[] = {{ModeConsole, form->PageConsole},
+                          {ModeTerminal, form->PageTerm},
+                          {ModeInterface, form->PageInterface}};
+    for (const Page &p : pages) {
+        form->TabBar->SelectTab(p.mode);
+        const QList<QLabel *> helps = p.page->findChildren<QLabel *>(QStringLiteral("HelpText"));
+        ASSERT_EQ(helps.size(), 1) << p.mode;
+        const QLabel *help = helps.front();
+        SCOPED_TRACE(help->text().left(30).toStdString());
+        ASSERT_TRUE(help->isVisible());
+        ASSERT_TRUE(help->wordWrap());
+        // Wrapped at the width it has, every line fits the height it has.
+        EXPECT_LE(help->heightForWidth(help->width()), help->height())
+            << "width " << help->width();
+        // And the label itself lies inside the ribbon and the window.
+        const QRect inRibbon(help->mapTo(form->Notebook1, QPoint(0, 0)), help->size());
+        EXPECT_TRUE(form->Notebook1->rect().contains(inRibbon))
+            << inRibbon.x() << "," << inRibbon.y() << " " << inRibbon.width() << "x"
+            << inRibbon.height();
+    }
 }
 
 TEST_F(CaptionsFit, TheTerminalShowsItsEightyColumnsBesideTheScrollBar)

@@ -30,16 +30,15 @@ TEST(EditMode, EnterShowsOverlaysWithSnapshotsOfTheInstruments)
     EXPECT_FALSE(env.Current()->EditPanel()->isVisible());
 }
 
-TEST(EditMode, SnapshotOfAHugeInstrumentCostsNoMoreThanTheSheet)
+TEST(EditMode, SnapshotOfAHugeInstrumentCostsNoMoreThanTheShownArea)
 {
     TSheetEnv env; // the sheet is 800 x 600
-    const QSize sheet = env.Current()->EditPanel()->size();
-    struct Case { QPoint at; QSize size; QRect picture; };
+    struct Case { QPoint at; QSize size; bool cut; };
     const Case cases[] = {
-        {{0, 0}, {9000, 9000}, QRect(QPoint(0, 0), sheet)},
-        {{100, 50}, {9000, 9000}, QRect(0, 0, sheet.width() - 100, sheet.height() - 50)},
-        {{20, 30}, {200, 50}, QRect(0, 0, 200, 50)}, // fits: taken whole
-        {{9000, 9000}, {300, 300}, QRect()},          // off the sheet: nothing taken
+        {{0, 0}, {9000, 9000}, true},
+        {{100, 50}, {9000, 9000}, true},
+        {{20, 30}, {200, 50}, false}, // fits: taken whole
+        {{9000, 9000}, {300, 300}, true}, // far beyond the shown area: nothing taken
     };
     std::vector<TQVNumericDisp *> displays;
     for (const Case &c : cases) {
@@ -50,21 +49,33 @@ TEST(EditMode, SnapshotOfAHugeInstrumentCostsNoMoreThanTheSheet)
         displays.push_back(d);
     }
     env.Host->EnterEditMode();
+    env.Settle();
+    // The page holds the farthest instrument; what is taken is bounded by what is shown.
+    const QRect shown = env.Current()->ShownRect();
+    ASSERT_EQ(shown.topLeft(), QPoint(0, 0));
+    ASSERT_LT(shown.width(), 800);
+    ASSERT_EQ(env.Current()->size(), QSize(9300, 9300));
     for (size_t i = 0; i < displays.size(); ++i) {
         TEditCompView *v = View(displays[i]);
         EXPECT_EQ(v->geometry(), displays[i]->geometry()) << i;
-        if (cases[i].picture.isEmpty()) {
+        EXPECT_EQ(v->Clipped(), cases[i].cut) << i;
+        const QRect expected = displays[i]->geometry().intersected(shown).translated(
+            -displays[i]->geometry().topLeft());
+        if (expected.isEmpty()) {
             EXPECT_TRUE(v->Picture().isNull()) << i;
             continue;
         }
-        EXPECT_EQ(QRect(v->PictureAt(), v->Picture().size()), cases[i].picture) << i;
+        EXPECT_EQ(QRect(v->PictureAt(), v->Picture().size()), expected) << i;
         // The instrument's own painting: red inside the frame.
         EXPECT_EQ(QColor(v->Picture().toImage().pixel(50, 20)), QColor(255, 0, 0)) << i;
     }
-    // A larger sheet shows more: the cut snapshots are taken again.
+    EXPECT_EQ(View(displays[0])->Picture().size(), shown.size());
+    EXPECT_EQ(View(displays[1])->Picture().size(), shown.size() - QSize(100, 50));
+    // A larger window shows more: the cut snapshots are taken again.
     env.Host->resize(1000, 821);
-    const QSize bigger = env.Current()->EditPanel()->size();
-    ASSERT_GT(bigger.width(), sheet.width());
+    env.Settle();
+    const QSize bigger = env.Current()->ShownRect().size();
+    ASSERT_GT(bigger.width(), shown.width());
     EXPECT_EQ(View(displays[0])->Picture().size(), bigger);
 }
 

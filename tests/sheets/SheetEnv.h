@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <memory>
@@ -115,6 +116,20 @@ public:
         buf.setData(data);
         buf.open(QIODevice::ReadOnly);
         Loader.LoadFrom(buf);
+    }
+
+    // Writes a one-colour picture file; empty when it cannot be written.
+    static QString WritePicture(const QString &path, QSize size, const QColor &fill)
+    {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(fill);
+        return img.save(path) ? path : QString();
+    }
+    // Lets queued layout work run: a scroll box shows or hides its scroll bars in a queued call.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
     }
 
     TTerminal Term;

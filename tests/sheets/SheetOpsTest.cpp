@@ -160,10 +160,9 @@ TEST(SheetBackground, ScalingModesGiveTheirSizes)
 {
     TSheetEnv env;
     QTemporaryDir dir;
-    const QString path = dir.filePath("pic.png");
-    QImage img(400, 200, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    ASSERT_TRUE(img.save(path));
+    const QString path =
+        TSheetEnv::WritePicture(dir.filePath("pic.png"), QSize(400, 200), Qt::red);
+    ASSERT_FALSE(path.isEmpty());
     const std::vector<ScaleCase> cases{
         {pmFixWidth, 800, 555, 800, 400}, {pmFixHeight, 555, 100, 200, 100},
         {pmOrig, 10, 10, 400, 200},       {pmStretch, 321, 123, 321, 123},
@@ -192,10 +191,9 @@ TEST(SheetBackground, ShownSizeFollowsTheMode)
 {
     TSheetEnv env;
     QTemporaryDir dir;
-    const QString path = dir.filePath("pic.png");
-    QImage img(400, 200, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(path));
+    const QString path =
+        TSheetEnv::WritePicture(dir.filePath("pic.png"), QSize(400, 200), Qt::blue);
+    ASSERT_FALSE(path.isEmpty());
     TSheetBckgnd *bg = env.Current()->Background();
     bg->SetPicFile(path);
     bg->SetPicWidth(600);
@@ -214,10 +212,9 @@ TEST(SheetBackground, PictureLargerThanTheSheetIsClippedNotScaled)
     TSheetEnv env;
     env.Host->LeaveEditMode();
     QTemporaryDir dir;
-    const QString path = dir.filePath("big.png");
-    QImage img(2000, 1500, QImage::Format_RGB32);
-    img.fill(QColor(10, 200, 30));
-    ASSERT_TRUE(img.save(path));
+    const QString path =
+        TSheetEnv::WritePicture(dir.filePath("big.png"), QSize(2000, 1500), QColor(10, 200, 30));
+    ASSERT_FALSE(path.isEmpty());
     TSheetBckgnd *bg = env.Current()->Background();
     bg->SetPicMode(pmOrig);
     bg->SetPicFile(path);
