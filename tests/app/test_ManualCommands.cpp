@@ -56,6 +56,7 @@ protected:
     void TearDown() override
     {
         TQVPort::DeleteAll();
+        ForgetElements({&display}); // the refresh list outlives this fixture
         SetElementSource(nullptr);
         SetTerminal(nullptr);
     }
