@@ -19,19 +19,30 @@ mkdir -p "$build/findings"
 QUELVI_FUZZ_DICT="$build/open-keys.dict" "$build/fuzz/fuzz_open"
 cat fuzz/project.dict "$build/open-keys.dict" > "$build/open.dict"
 
+# One target per core at a time; each writes its own log, read when all have ended.
+run_one() {
+  local t=$1 rc dict=fuzz/$1.dict seeds=(fuzz/corpus/$1)
+  [ "$t" = open ] && dict=$build/open.dict
+  [ -d fuzz/regressions/$t ] && seeds+=(fuzz/regressions/$t)
+  mkdir -p "$build/corpus/$t"
+  echo "fuzz_$t: $seconds s"
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+    -dict="$dict" -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
+    "$build/corpus/$t" "${seeds[@]}" > "$build/$t.log" 2>&1 && rc=0 || rc=$?
+  echo "$rc" > "$build/$t.status"
+}
+jobs_max=$(nproc)
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
+  run_one "$t" &
+done
+wait
+
 status=0
 summary=()
 for t in "${targets[@]}"; do
-  dict=fuzz/$t.dict
-  [ "$t" = open ] && dict=$build/open.dict
-  seeds=(fuzz/corpus/$t)
-  [ -d fuzz/regressions/$t ] && seeds+=(fuzz/regressions/$t)
-  mkdir -p "$build/corpus/$t"
   log=$build/$t.log
-  echo "fuzz_$t: $seconds s"
-  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-      -dict="$dict" -artifact_prefix="$build/findings/$t-" -print_final_stats=1 \
-      "$build/corpus/$t" "${seeds[@]}" > "$log" 2>&1; then
+  if [ "$(cat "$build/$t.status")" = 0 ]; then
     runs=$(grep -o 'Done [0-9]* runs' "$log" | tail -1 | cut -d' ' -f2)
     summary+=("fuzz_$t: ${runs:-?} runs in $seconds s, no finding")
   else
