@@ -15,6 +15,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+// The box the current sheet scrolls in, if there is a current sheet.
+TSheetScrollBox *CurrentScrollBox()
+{
+    TSheet *s = CurrentSheet();
+    return s ? s->ScrollBox() : nullptr;
+}
+} // namespace
+
 TEditMode::TEditMode(TRunSheet *host) : QObject(host), m_host(host) {}
 
 TEditMode::~TEditMode() = default;
@@ -216,7 +225,7 @@ void TEditMode::PointerMoved(QWidget *, QMouseEvent *event)
                 m.Marker->hide();
         }
         // Dragging towards an edge scrolls the sheet, which grows to hold the snapshots.
-        if (TSheetScrollBox *box = CurrentSheet() ? CurrentSheet()->ScrollBox() : nullptr)
+        if (TSheetScrollBox *box = CurrentScrollBox())
             box->FollowDrag(dragged, pos);
     }
 }
@@ -241,10 +250,10 @@ void TEditMode::SnapshotReleased(TEditCompView *view, QMouseEvent *event)
             MoveMarkedToSnapshots();
             PlaceMarkers();
             m_dragging = false;
-            if (TSheetScrollBox *box = CurrentSheet() ? CurrentSheet()->ScrollBox() : nullptr) {
+            if (TSheetScrollBox *box = CurrentScrollBox()) {
                 box->EndDrag();
                 // What was scrolled into view during the drag is taken now.
-                CurrentSheet()->EditPanel()->RefreshClipped();
+                box->Sheet()->EditPanel()->RefreshClipped();
             }
         } else {
             if (TChannelTable *t = ChannelTable())
@@ -298,10 +307,9 @@ bool TEditMode::HandleKey(QKeyEvent *event)
         PlaceMarkers();
         MoveMarkedToSnapshots();
         // The first marked instrument stays in sight when it is nudged past the edge.
-        TSheet *sheet = CurrentSheet();
         const std::vector<TEditCompView *> marked = Marked();
-        if (TSheetScrollBox *box = sheet ? sheet->ScrollBox() : nullptr;
-            box && !marked.empty() && sheet->isAncestorOf(marked.front()))
+        if (TSheetScrollBox *box = CurrentScrollBox();
+            box && !marked.empty() && box->Sheet()->isAncestorOf(marked.front()))
             box->ensureWidgetVisible(marked.front(), Grid, Grid);
         TPropertyEditor::Refresh(); // the position row follows the instrument
     };
