@@ -22,6 +22,7 @@ namespace {
 class TFuzzPort : public TQVPort
 {
 public:
+    TFuzzPort() { EnterList(); }
     void Disconnect() override {}
     void StartReceive() override {}
     bool Send(const QString &) override { return true; }

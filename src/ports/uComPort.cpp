@@ -299,6 +299,7 @@ TComPort::TComPort()
 {
     FileSet = FileLoad() ? FileLoad()->FindSet(QString::fromLatin1(ComPortSection)) : nullptr;
     CreatePortBox();
+    EnterList();
 }
 
 TComPort::~TComPort()

@@ -23,7 +23,9 @@ constexpr uint32_t IndicatorGreen = 0x008000;
 constexpr uint32_t IndicatorRed = 0x0000FF;
 } // namespace
 
-TQVPort::TQVPort()
+TQVPort::TQVPort() = default;
+
+void TQVPort::EnterList()
 {
     {
         std::lock_guard<std::mutex> lock(s_listLock);

@@ -127,6 +127,9 @@ public:
     static void SetPortBoxFactory(PortBoxFactory factory);
 
 protected:
+    // Joins the port list. The most-derived constructor calls it last: from then on a receive
+    // thread may send through the port at once, so the object must be complete.
+    void EnterList();
     // Leaves the port list, so that no send reaches the port any more. A kind's destructor
     // calls it first, before it tears down its device; the base destructor calls it again.
     void LeaveList();

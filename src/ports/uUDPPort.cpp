@@ -114,6 +114,7 @@ TUDPPort::TUDPPort()
 {
     FileSet = FileLoad() ? FileLoad()->FindSet(QString::fromLatin1(UDPPortSection)) : nullptr;
     CreatePortBox();
+    EnterList();
 }
 
 void TUDPPort::Assign(QString &field, const QString &value)

@@ -14,6 +14,7 @@
 class TRecordingPort : public TQVPort
 {
 public:
+    TRecordingPort() { EnterList(); }
     std::vector<QString> Sent;
     void Disconnect() override { Connected = false; }
     void StartReceive() override {}

@@ -12,7 +12,11 @@ namespace {
 class TTestPort : public TQVPort
 {
 public:
-    explicit TTestPort(bool opens = true) : Opens(opens) { CreatePortBox(); }
+    explicit TTestPort(bool opens = true) : Opens(opens)
+    {
+        CreatePortBox();
+        EnterList();
+    }
     ~TTestPort() override
     {
         if (Connected)

@@ -345,7 +345,11 @@ TEST_F(FileLoaderTest, MissingDefinitionShowsTheMessageAndWritesNothing)
 class TFakePort : public TQVPort
 {
 public:
-    explicit TFakePort(TFLSet *set, QString name) : Name(std::move(name)) { FileSet = set; }
+    explicit TFakePort(TFLSet *set, QString name) : Name(std::move(name))
+    {
+        FileSet = set;
+        EnterList();
+    }
     ~TFakePort() override = default;
     void Disconnect() override {}
     void StartReceive() override {}

@@ -20,6 +20,7 @@ public:
 class FilterPort : public TQVPort
 {
 public:
+    FilterPort() { EnterList(); }
     void Disconnect() override {}
     void StartReceive() override {}
     bool Send(const QString &) override { return true; }

@@ -14,6 +14,7 @@ public:
     int starts = 0;
     QStringList sent;
 
+    FakePort() { EnterList(); }
     ~FakePort() override { Disconnect(); }
     void Connect() override
     {
