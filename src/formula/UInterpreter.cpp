@@ -154,8 +154,13 @@ void SetSheetSelectHook(TSheetSelectHook hook)
 
 double Interpret(const std::vector<TToken *> &program)
 {
+    return Interpret(program, lcTrace().isDebugEnabled());
+}
+
+double Interpret(const std::vector<TToken *> &program, bool trace)
+{
     TUPNStack &s = g_stack;
-    s.Trace = lcTrace().isDebugEnabled();
+    s.Trace = trace;
     s.Clear();
     if (s.Trace) {
         QV_TRACE(QStringLiteral("## Interpreting"));

@@ -52,6 +52,8 @@ double InterpreterResult();
 // Runs the program (an instrument's UpnList) and returns its result, also kept as
 // InterpreterResult. Channel tokens read Terminal()->Kanal[n].Value (0.0 without a terminal).
 double Interpret(const std::vector<TToken *> &program);
+// The same, with the debug trace's state already tested by the caller.
+double Interpret(const std::vector<TToken *> &program, bool trace);
 
 // B raised to E by the formulas' rules: whole exponents by repeated squaring, others through
 // exp(E * ln B).

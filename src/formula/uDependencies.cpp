@@ -112,15 +112,15 @@ void CompileAll()
     }
 }
 
-void Calculate(TFormulaBase *element)
+void Calculate(TFormulaBase *element, bool trace)
 {
-    QV_TRACE(QStringLiteral("Type:"), element->TypeTag);
+    QV_TRACE_IF(trace, QStringLiteral("Type:"), element->TypeTag);
     if (!element->CompiledOk ||
         (element->InputKind != InputDisplay && element->InputKind != InputInOut)) {
-        QV_TRACE(QStringLiteral("Calculate:Exit"));
+        QV_TRACE_IF(trace, QStringLiteral("Calculate:Exit"));
         return;
     }
-    element->SetValue(Interpret(element->UpnList));
+    element->SetValue(Interpret(element->UpnList, trace));
 }
 
 void DeliverText(TFormulaBase *element)

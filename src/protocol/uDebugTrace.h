@@ -12,6 +12,14 @@ Q_DECLARE_LOGGING_CATEGORY(lcTrace)
             ::qvtrace::Write(__VA_ARGS__); \
     } while (0)
 
+// For the per-frame paths: the category is tested once into a flag, and each trace line
+// then costs a test of that flag.
+#define QV_TRACE_IF(on, ...) \
+    do { \
+        if (on) \
+            ::qvtrace::Write(__VA_ARGS__); \
+    } while (0)
+
 namespace qvtrace {
 void Write(const QString &a);
 void Write(const QString &a, const QString &b);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -13,8 +14,34 @@ std::atomic<char16_t> g_decimalSeparator{u','};
 inline bool IsBlank(char c) { return c == ' '; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Powers of ten a double holds exactly. A mantissa up to 2^53 scaled by one of them is
+// correctly rounded by one multiplication or division, so most frames need no from_chars.
+constexpr double ExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int MaxExactPow10 = 22;
+
+// The general case: the number copied with "." as separator and without its sign, for
+// std::from_chars. The grammar has been checked.
+bool ParseWithFromChars(const char *p, const char *end, bool negative, double &value)
+{
+    char buf[512];
+    int n = 0;
+    for (const char *q = p; q < end; ++q) {
+        if (q == p && (*q == '+' || *q == '-'))
+            continue;
+        buf[n++] = *q == ',' ? '.' : *q;
+    }
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(buf, buf + n, v);
+    if (ec != std::errc() || ptr != buf + n)
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
 // Validates the grammar  [sign] digits [sep digits] [(E|e) [sign] digits]  with at least one
-// mantissa digit, and copies it into buf with "." as separator for std::from_chars.
+// mantissa digit, where sep is "," or ".".
 bool ParseAsciiNumber(const char *p, const char *end, double &value)
 {
     while (p < end && IsBlank(*p))
@@ -23,50 +50,48 @@ bool ParseAsciiNumber(const char *p, const char *end, double &value)
         --end;
     if (p == end || end - p > 400)
         return false;
-    char buf[512];
-    int n = 0;
     const char *q = p;
-    bool negative = false;
-    if (*q == '+' || *q == '-') {
-        negative = *q == '-';
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-')
         ++q;
-    }
+    // Past 19 digits the mantissa wraps; such numbers take the general path.
+    uint64_t mantissa = 0;
     int digits = 0;
-    while (q < end && IsDigit(*q)) {
-        buf[n++] = *q++;
-        ++digits;
-    }
+    int fraction = 0;
+    for (; q < end && IsDigit(*q); ++q, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*q - '0');
     if (q < end && (*q == '.' || *q == ',')) {
-        buf[n++] = '.';
-        ++q;
-        while (q < end && IsDigit(*q)) {
-            buf[n++] = *q++;
-            ++digits;
-        }
+        for (++q; q < end && IsDigit(*q); ++q, ++digits, ++fraction)
+            mantissa = mantissa * 10 + uint64_t(*q - '0');
     }
     if (digits == 0)
         return false;
+    int exponent = 0;
     if (q < end && (*q == 'E' || *q == 'e')) {
-        buf[n++] = 'e';
         ++q;
+        const bool negativeExponent = q < end && *q == '-';
         if (q < end && (*q == '+' || *q == '-'))
-            buf[n++] = *q++;
+            ++q;
         int expDigits = 0;
-        while (q < end && IsDigit(*q)) {
-            buf[n++] = *q++;
-            ++expDigits;
-        }
+        for (; q < end && IsDigit(*q); ++q, ++expDigits)
+            if (exponent < 100000) // far beyond any double; keeps the int from overflowing
+                exponent = exponent * 10 + (*q - '0');
         if (expDigits == 0)
             return false;
+        if (negativeExponent)
+            exponent = -exponent;
     }
     if (q != end)
         return false;
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(buf, buf + n, v);
-    if (ec != std::errc() || ptr != buf + n)
-        return false;
-    value = negative ? -v : v;
-    return true;
+    const int scale = exponent - fraction;
+    if (digits <= 19 && mantissa <= (uint64_t(1) << 53) && scale >= -MaxExactPow10 &&
+        scale <= MaxExactPow10) {
+        double v = double(mantissa);
+        v = scale < 0 ? v / ExactPow10[-scale] : v * ExactPow10[scale];
+        value = negative ? -v : v;
+        return true;
+    }
+    return ParseWithFromChars(p, end, negative, value);
 }
 } // namespace
 

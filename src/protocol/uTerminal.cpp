@@ -46,7 +46,8 @@ bool TTerminal::Decode(const QString &frame, const TQVPort *port)
 
 bool TTerminal::Decode(QByteArrayView f, const TQVPort *port)
 {
-    QV_TRACE(QStringLiteral("Decoder:Instruction="), WireToText(f));
+    const bool trace = lcTrace().isDebugEnabled();
+    QV_TRACE_IF(trace, QStringLiteral("Decoder:Instruction="), WireToText(f));
     const qsizetype n = f.size();
     if (n < 2 || n > MaxFrameLength || f[0] != '#' || f[n - 1] != ';')
         return false;
@@ -67,7 +68,7 @@ bool TTerminal::Decode(QByteArrayView f, const TQVPort *port)
             return false;
         channel = channel * 10 + (c - '0');
     }
-    QV_TRACE(QStringLiteral("Kanal="), QString::number(channel));
+    QV_TRACE_IF(trace, QStringLiteral("Kanal="), QString::number(channel));
 
     if (port && channel >= BroadcastChannels && !port->Admits(channel))
         return false;
@@ -86,13 +87,13 @@ bool TTerminal::Decode(QByteArrayView f, const TQVPort *port)
         if (!ParseNumberPayload(payload, v))
             return false;
         k.Value = v;
-        QV_TRACE(QStringLiteral("Kanal=") + QString::number(channel), QStringLiteral(" Wert="),
-                 QString::number(v));
+        QV_TRACE_IF(trace, QStringLiteral("Kanal=") + QString::number(channel),
+                    QStringLiteral(" Wert="), QString::number(v));
         for (TFormulaBase *e : k.Dependents)
-            Calculate(e);
+            Calculate(e, trace);
     } else {
         k.Text = WireToText(payload);
-        QV_TRACE(QStringLiteral("Stringeingang:"), k.Text);
+        QV_TRACE_IF(trace, QStringLiteral("Stringeingang:"), k.Text);
         for (TFormulaBase *e : k.Dependents)
             DeliverText(e);
     }

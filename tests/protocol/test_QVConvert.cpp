@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,53 @@ TEST(QVConvert, StrToFloatCheckAcceptsBothSeparatorsWhateverTheLocale)
             double v = -1;
             EXPECT_EQ(StrToFloatCheck(QString::fromLatin1(c.text), v), c.ok) << c.text;
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+// Numbers on the wire are read correctly rounded, whether the quick path or from_chars
+// takes them: compared bit for bit with from_chars on random and boundary cases.
+TEST(QVConvert, NumberPayloadsAreCorrectlyRounded)
+{
+    const auto reference = [](std::string text, double &v) {
+        for (char &c : text)
+            if (c == ',')
+                c = '.';
+        const char *b = text.data() + (text[0] == '+' || text[0] == '-' ? 1 : 0);
+        const auto [ptr, ec] = std::from_chars(b, text.data() + text.size(), v);
+        if (text[0] == '-')
+            v = -v;
+        return ec == std::errc() && ptr == text.data() + text.size();
+    };
+    std::vector<std::string> texts = {
+        "9007199254740992", "9007199254740993", "-9007199254740993", "0.1", "1e22", "1e23",
+        "1e-22", "1e-23", "123456789012345678901234567890", "-0", "0e999999", "4.9e-324",
+        "1.7976931348623157e308", "0000000000000000000000012,5", "12345678901234567890",
+        "1844674407370955161,5", "0,000000000000000000000000001", "+7.25E+3"};
+    std::mt19937_64 rng(7);
+    const auto digits = [&](int n) {
+        std::string d;
+        for (int i = 0; i < n; ++i)
+            d += char('0' + rng() % 10);
+        return d;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = rng() % 4 == 0 ? "-" : "";
+        t += digits(1 + int(rng() % 20));
+        if (rng() % 2)
+            t += (rng() % 2 ? ',' : '.') + digits(int(rng() % 20));
+        if (rng() % 3 == 0)
+            t += "e" + std::to_string(int(rng() % 81) - 40);
+        texts.push_back(t);
+    }
+    for (const std::string &t : texts) {
+        double expected = 0;
+        double got = -1;
+        const bool valid = reference(t, expected);
+        ASSERT_EQ(ParseNumberPayload(QByteArrayView(t.data(), qsizetype(t.size())), got), valid)
+            << t;
+        if (valid) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << t;
         }
     }
 }
