@@ -10,11 +10,13 @@
 
 #include <QByteArray>
 #include <arpa/inet.h>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -99,11 +101,29 @@ struct TBlastRig
         }
         return out;
     }
+    // sendmmsg in batches, the fastest way a sender has to push datagrams into the socket.
     void SendAll(const std::vector<QByteArray> &datagrams)
     {
-        for (const QByteArray &d : datagrams)
-            while (::send(Fd, d.constData(), size_t(d.size()), 0) < 0 && errno == ENOBUFS)
+        constexpr size_t Batch = 64;
+        std::array<mmsghdr, Batch> msgs{};
+        std::array<iovec, Batch> iov{};
+        for (size_t i = 0; i < datagrams.size();) {
+            const size_t n = std::min(Batch, datagrams.size() - i);
+            for (size_t k = 0; k < n; ++k) {
+                const QByteArray &d = datagrams[i + k];
+                iov[k] = {const_cast<char *>(d.constData()), size_t(d.size())};
+                msgs[k].msg_hdr = {};
+                msgs[k].msg_hdr.msg_iov = &iov[k];
+                msgs[k].msg_hdr.msg_iovlen = 1;
+            }
+            const int sent = ::sendmmsg(Fd, msgs.data(), unsigned(n), 0);
+            if (sent > 0)
+                i += size_t(sent);
+            else if (errno == ENOBUFS || errno == EAGAIN)
                 std::this_thread::yield();
+            else
+                break;
+        }
     }
     // Waits until target values arrived or the count stood still for 200 ms (the rest is
     // lost); returns the count and when it last changed.

@@ -1,5 +1,6 @@
 // Decoding of received frames: the path every received value takes.
 #include "uDependencies.h"
+#include "uFrameCutter.h"
 #include "uFormulaBase.h"
 #include "uQVConvert.h"
 #include "uTerminal.h"
@@ -82,5 +83,32 @@ void BM_DecodeTextUtf8(benchmark::State &state)
     f.Run(state, "#25SGr\xC3\xBC\xC3\x9F" "e vom Ger\xC3\xA4t, 21 \xC2\xB0" "C;");
 }
 BENCHMARK(BM_DecodeTextUtf8);
+
+// Cutting received datagrams into frames, as the UDP receive thread does between its read and
+// Decode: 100 datagrams of 50 frames "#5F<n>;" cleaned, cut and handed over per iteration.
+void BM_CutDatagrams(benchmark::State &state)
+{
+    std::vector<QByteArray> datagrams;
+    for (int d = 0; d < 100; ++d) {
+        QByteArray bytes;
+        for (int k = 0; k < 50; ++k)
+            bytes += "#5F" + QByteArray::number(d * 50 + k) + ';';
+        datagrams.push_back(bytes);
+    }
+    std::vector<QByteArray> work = datagrams;
+    TDatagramFrames frames;
+    size_t cut = 0;
+    const auto count = [&](std::span<const QByteArrayView> f, std::span<bool>) { cut += f.size(); };
+    for (auto _ : state) {
+        for (QByteArray &d : work) {
+            CleanInPlace(d.data(), d.size());
+            frames.Add(d);
+        }
+        frames.Finish(count, nullptr);
+    }
+    benchmark::DoNotOptimize(cut);
+    state.SetItemsProcessed(int64_t(cut));
+}
+BENCHMARK(BM_CutDatagrams);
 
 } // namespace

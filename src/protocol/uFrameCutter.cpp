@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -33,7 +34,21 @@ void SetEchoSink(TEchoSink *sink) { g_echoSink.store(sink, std::memory_order_rel
 
 void CleanInPlace(char *data, qsizetype length)
 {
-    for (qsizetype i = 0; i < length; ++i)
+    // Control characters are rare: eight bytes at a time are tested for one (a byte below 32
+    // has its top three bits clear), and only a word that holds one is rewritten.
+    constexpr uint64_t Ones = 0x0101010101010101ULL;
+    constexpr uint64_t Highs = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const uint64_t top = word & (0xE0 * Ones);
+        if (((top - Ones) & ~top & Highs) == 0)
+            continue;
+        for (qsizetype k = i; k < i + 8; ++k)
+            data[k] = CleanChar(data[k]);
+    }
+    for (; i < length; ++i)
         data[i] = CleanChar(data[i]);
 }
 
@@ -64,19 +79,26 @@ void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port
 void TDatagramFrames::Add(QByteArrayView s)
 {
     const size_t first = m_frames.size();
-    qsizetype p = 0;
-    while (p < s.size()) {
-        const qsizetype hash = IndexOf(s, '#', p);
-        if (hash < 0)
+    const char *const begin = s.data();
+    const char *const end = begin + s.size();
+    const char *p = begin;
+    while (p < end) {
+        // Frames mostly follow each other directly, and they are short: memchr is kept for the
+        // gaps between frames, the ";" is found by a plain scan.
+        const char *hash =
+            *p == '#' ? p : static_cast<const char *>(std::memchr(p, '#', size_t(end - p)));
+        if (!hash)
             break;
-        const qsizetype semi = IndexOf(s, ';', hash + 1);
-        if (semi < 0)
+        const char *semi = hash + 1;
+        while (semi < end && *semi != ';')
+            ++semi;
+        if (semi == end)
             break; // a partial frame at the datagram's end is dropped
-        QByteArrayView frame = s.sliced(hash, semi + 1 - hash);
+        QByteArrayView frame(hash, semi + 1 - hash);
         if (frame.size() > MaxFrameLength) // cut: a character split by the cut is left out whole
             frame = frame.first(CompleteUtf8Length(frame.first(MaxFrameLength)));
         m_frames.push_back(frame);
-        m_frameEnds.push_back(semi + 1);
+        m_frameEnds.push_back(semi + 1 - begin);
         p = semi + 1;
     }
     m_datagrams.push_back({s, first, m_frames.size() - first});

@@ -171,6 +171,21 @@ TEST(FrameCutter, EndlessNoiseKeepsFrameBufferBounded)
         ASSERT_LE(f.size(), MaxFrameLength);
 }
 
+// Cleaning tests eight bytes at a time: every byte value, at every place of a word and in the
+// tail, turns into a blank exactly when it is a control character.
+TEST(DatagramFrames, CleaningReplacesExactlyTheControlCharacters)
+{
+    for (int value = 0; value < 256; ++value)
+        for (int at = 0; at < 19; ++at) {
+            QByteArray bytes(19, 'a');
+            bytes[at] = char(value);
+            CleanInPlace(bytes.data(), bytes.size());
+            QByteArray expected(19, 'a');
+            expected[at] = value < 32 ? ' ' : char(value);
+            ASSERT_EQ(bytes, expected) << "byte " << value << " at " << at;
+        }
+}
+
 // A wake-up of the UDP receive thread: the frames of several datagrams go to the decoder in one
 // call, and the echo follows datagram by datagram with each frame's mark.
 TEST(DatagramFrames, SeveralDatagramsDecodeInOneCallAndEchoInOrder)
