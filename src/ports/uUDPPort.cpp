@@ -121,7 +121,10 @@ void TUDPPort::Assign(QString &field, const QString &value)
 {
     if (field == value)
         return;
-    field = value;
+    {
+        std::lock_guard<std::mutex> lock(m_addressLock);
+        field = value;
+    }
     SettingsChanged();
 }
 
@@ -197,7 +200,15 @@ void TUDPPort::StartReceive()
 bool TUDPPort::Send(const QString &text)
 {
     QV_TRACE(QStringLiteral("TUDPPort.Send"));
-    return Connected && Thread && Thread->Send(TextToWire(text), ClientIp, ClientPort);
+    if (!Connected || !Thread)
+        return false;
+    QString ip, port;
+    {
+        std::lock_guard<std::mutex> lock(m_addressLock);
+        ip = ClientIp;
+        port = ClientPort;
+    }
+    return Thread->Send(TextToWire(text), ip, port);
 }
 
 quint16 TUDPPort::BoundPort() const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class TUDPPort;
@@ -82,6 +83,10 @@ public:
 
 private:
     void Assign(QString &field, const QString &value);
+
+    // Guards the address fields while a setter writes them on the user-interface thread: an
+    // in/out channel sends from a receive thread and reads ClientIp and ClientPort there.
+    mutable std::mutex m_addressLock;
 
     int m_rcvbufGranted = 0;
 };

@@ -333,8 +333,9 @@ TEST_F(RelayPortsTest, BackThroughTheSameSerialPort)
     EXPECT_EQ(check.Wrong(), 0);
 }
 
-// Ports come and go and all of them disconnect while a relay is busy sending from a receive
-// thread: nothing sends to a port that is being torn down.
+// Ports come and go, an address changes, and all of them disconnect while a relay is busy
+// sending from a receive thread: nothing sends to a port that is being torn down or reads an
+// address while it is written.
 TEST_F(RelayPortsTest, PortsChangeWhileRelaying)
 {
     auto in = MakePeer();
@@ -366,9 +367,14 @@ TEST_F(RelayPortsTest, PortsChangeWhileRelaying)
                 relayed.fetch_add(1);
     });
     ASSERT_TRUE(WaitFor([&] { return relayed.load() > 100; }, Patience));
-    // Ports added and removed on the interface page while connected.
+    // Ports added and removed on the interface page while connected, and the relay target's
+    // remote address edited while the relay sends through it.
     for (int i = 0; i < 50; ++i)
         delete new TUDPPort;
+    for (int i = 0; i < 51; ++i) {
+        b->SetClientPort(QString::number((i % 2 ? in : out)->LocalPort()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     TQVPort::DisconnectAll();
     K.Env.Term.Connected = false;
     EXPECT_FALSE(a->Connected);
