@@ -1,3 +1,4 @@
+#include "uCommandLine.h"
 #include "uFileHandling.h"
 #include "uInit.h"
 #include "uMain.h"
@@ -6,17 +7,44 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+int Answer(const TCommandLine &commandLine)
+{
+    std::fputs(qPrintable(commandLine.Output), stdout);
+    std::fputs(qPrintable(commandLine.Error), stderr);
+    return commandLine.ExitCode;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvi"));
     QApplication::setApplicationVersion(QStringLiteral(QUELVI_VERSION));
+    // --version and --help answer before the window system is asked for, so they work without a
+    // display. Qt's own options (-platform, -style, ...) are known only to QApplication, which
+    // takes them out: whatever this first reading does not answer is read again after it.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (const TCommandLine early = ParseCommandLine(raw); early.Exit && early.ExitCode == 0)
+        return Answer(early);
+
+    QApplication app(argc, argv);
+    // Lets a Wayland desktop give the window the menu entry's icon and name.
+    QApplication::setDesktopFileName(QStringLiteral("quelvi"));
     InitDecimalSeparatorFromSystem();
     InstallQtTranslations(app);
+    const TCommandLine commandLine = ParseCommandLine(QApplication::arguments());
+    if (commandLine.Exit)
+        return Answer(commandLine);
 
     TMainForm form;
     Init(form);
     form.show();
-    OpenFromCommandLine(form, QApplication::arguments());
+    OpenFromCommandLine(form, commandLine.ProjectFile);
     return QApplication::exec();
 }

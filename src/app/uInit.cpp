@@ -141,11 +141,10 @@ void SecondInit(TMainForm &)
     RefreshCurrentSnapshots();
 }
 
-void OpenFromCommandLine(TMainForm &form, const QStringList &args)
+void OpenFromCommandLine(TMainForm &form, const QString &file)
 {
-    if (args.size() < 2 || args.at(1).isEmpty())
+    if (file.isEmpty())
         return;
-    const QString file = args.at(1);
     TMainForm *f = &form;
     QTimer::singleShot(0, &form, [f, file] {
         if (f->Files)

@@ -352,11 +352,11 @@ TEST_F(MainWindowTest, CommandLineOpensTheNamedProject)
     saveAnswer = file;
     form->SaveAsClick();
     form->NewClick();
-    OpenFromCommandLine(*form, {QStringLiteral("quelvi"), file});
+    OpenFromCommandLine(*form, file);
     ASSERT_TRUE(testsupport::WaitFor([&] { return form->windowTitle() == "start - Quelvi"; }));
     EXPECT_EQ(TQVPort::PortList().size(), 2u);
 
-    OpenFromCommandLine(*form, {QStringLiteral("quelvi"), Path("kaputt.zorp")});
+    OpenFromCommandLine(*form, Path("kaputt.zorp"));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !messages.isEmpty(); }));
     EXPECT_EQ(messages, QStringList({"Fehler beim Öffnen der Datei."}));
     EXPECT_EQ(TQVPort::PortList().size(), 2u) << "the open project stays";
