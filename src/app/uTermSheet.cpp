@@ -8,11 +8,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int FlushDelayMs = 10;
@@ -23,111 +28,10 @@ QFont LucidaConsole()
     QFont f(QStringLiteral("Lucida Console"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 } // namespace
-
-// ---- TTerm -------------------------------------------------------------------------------
-
-TTerm::TTerm() { Clear(); }
-
-void TTerm::PutChar(char32_t c)
-{
-    int line = m_curLine;
-    int col = m_curCol + 1;
-    if (col > Columns) {
-        col = 1;
-        line = line + 1 < Lines ? line + 1 : 0;
-    }
-    // Only the column count marks where the line ends, so a line begun again drops its old rest.
-    Screen[size_t(line)][size_t(col - 1)] = c;
-    m_curLine = line;
-    m_curCol = col;
-}
-
-bool TTerm::AddChars(QByteArrayView chars)
-{
-    if (chars.isEmpty())
-        return false;
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    bool staged = false;
-    m_decoder.Feed(chars, [&](char32_t c) {
-        PutChar(c);
-        staged = true;
-    });
-    Dirty = Dirty || staged;
-    return staged;
-}
-
-bool TTerm::AddCommand(const QString &text, bool forwarded)
-{
-    if (text.isEmpty())
-        return false;
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    ++m_commandCount;
-    m_staged.push_back({m_commandCount, text, forwarded});
-    // The list shows only the newest rows, so older staged ones would be scrolled out anyway.
-    if (m_staged.size() > size_t(CommandRows))
-        m_staged.pop_front();
-    return true;
-}
-
-TTerm::TChanges TTerm::Take()
-{
-    TChanges changes;
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    if (Dirty) {
-        Dirty = false;
-        changes.ScreenChanged = true;
-        changes.Screen.reserve(m_curLine * (Columns + 1) + m_curCol);
-        for (int i = 0; i < m_curLine; ++i) {
-            changes.Screen.append(QString::fromUcs4(Screen[size_t(i)].data(), Columns));
-            changes.Screen.append(u'\n');
-        }
-        changes.Screen.append(QString::fromUcs4(Screen[size_t(m_curLine)].data(), m_curCol));
-    }
-    changes.Rows.assign(std::make_move_iterator(m_staged.begin()),
-                        std::make_move_iterator(m_staged.end()));
-    m_staged.clear();
-    return changes;
-}
-
-void TTerm::Clear()
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    for (auto &line : Screen)
-        line.fill(U' ');
-    m_decoder.Reset();
-    m_curLine = 0;
-    m_curCol = 0;
-    Dirty = false;
-    m_commandCount = 0;
-    m_staged.clear();
-}
-
-int TTerm::CurLine() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_curLine;
-}
-
-int TTerm::CurCol() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_curCol;
-}
-
-uint32_t TTerm::CommandCount() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_commandCount;
-}
-
-size_t TTerm::StagedRows() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_staged.size();
-}
 
 // ---- TTerminalSheet ----------------------------------------------------------------------
 
@@ -182,12 +86,11 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     layout->addLayout(views, 1);
 
     m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(FlushDelayMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &TTerminalSheet::Flush);
     // Connected here, on the user-interface thread, so a receive thread only emits.
     connect(this, &TTerminalSheet::FlushRequested, this, [this] {
         if (!m_flushTimer.isActive())
-            m_flushTimer.start();
+            m_flushTimer.start(std::max(FlushDelayMs, MsToNextShow()));
     }, Qt::QueuedConnection);
     connect(Actions->CheckBox, &QCheckBox::toggled, this, &TTerminalSheet::SetActive);
     connect(Actions->ButtonClear, &QPushButton::clicked, this, &TTerminalSheet::Clear);
@@ -206,8 +109,10 @@ TTerminalSheet::~TTerminalSheet()
 
 void TTerminalSheet::ScheduleFlush()
 {
-    if (m_flushPending.exchange(true))
-        return; // a flush is already on its way and will take this too
+    // Mostly a flush is already on its way and will take this too; a plain load keeps the
+    // flood's many calls from writing the flag.
+    if (m_flushPending.load(std::memory_order_relaxed) || m_flushPending.exchange(true))
+        return;
     ++m_posts;
     emit FlushRequested();
 }
@@ -224,38 +129,67 @@ void TTerminalSheet::AddCommand(const QString &text, bool forwarded)
         ScheduleFlush();
 }
 
-void TTerminalSheet::Flush()
+int TTerminalSheet::MsToNextShow() const
 {
-    m_flushPending.store(false);
-    m_flushTimer.stop();
-    TTerm::TChanges changes = m_term.Take();
-    if (!changes.ScreenChanged && changes.Rows.empty())
-        return;
-    ++m_flushes;
-    if (changes.ScreenChanged) {
-        Memo1->setUpdatesEnabled(false);
-        Memo1->setPlainText(changes.Screen);
-        Memo1->moveCursor(QTextCursor::End);
-        Memo1->setUpdatesEnabled(true);
-    }
-    if (!changes.Rows.empty())
-        ApplyRows(changes.Rows);
+    return m_lastShow.isValid() ? int(std::max<qint64>(0, m_showInterval - m_lastShow.elapsed()))
+                                : 0;
 }
 
-void TTerminalSheet::ApplyRows(const std::vector<TTerm::TCommandRow> &rows)
+void TTerminalSheet::Flush()
 {
-    CommandList->setUpdatesEnabled(false);
-    for (const TTerm::TCommandRow &row : rows) {
-        if (CommandList->rowCount() >= TTerm::CommandRows)
-            CommandList->removeRow(0);
-        const int last = CommandList->rowCount();
-        CommandList->insertRow(last);
-        CommandList->setItem(
-            last, 0, new QTableWidgetItem(QString::number(row.Number) + QStringLiteral(" | ") + row.Text));
-        CommandList->setItem(last, 1,
-                             new QTableWidgetItem(row.Forwarded ? QStringLiteral("x") : QString()));
+    if (const int wait = MsToNextShow(); wait > 0) {
+        if (m_flushPending.load() && !m_flushTimer.isActive())
+            m_flushTimer.start(wait);
+        return;
     }
-    CommandList->setUpdatesEnabled(true);
+    m_flushPending.store(false);
+    m_flushTimer.stop();
+    const TTerm::TChanges changes = m_term.Take();
+    if (changes.IsEmpty())
+        return;
+    m_lastShow.start();
+    ++m_flushes;
+    if (changes.ScreenChanged())
+        ShowScreen(changes);
+    if (changes.ListLines() > 0)
+        ListRows(changes);
+}
+
+void TTerminalSheet::ShowScreen(const TTerm::TChanges &changes)
+{
+    QTextDocument *doc = Memo1->document();
+    const QTextBlock first = doc->findBlockByNumber(changes.FirstLine);
+    if (changes.FirstLine == 0 || !first.isValid()) {
+        Memo1->setPlainText(changes.Screen);
+    } else {
+        // Lines above the first one written keep their text, and with it their layout.
+        QTextCursor cursor(first);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.insertText(changes.Screen);
+    }
+    Memo1->moveCursor(QTextCursor::End);
+}
+
+void TTerminalSheet::ListRows(const TTerm::TChanges &changes)
+{
+    // The list holds CommandRows lines: the oldest make room, all of them in one step.
+    const int incoming = changes.ListLines();
+    const int kept = std::min(CommandList->rowCount(), TTerm::CommandRows - incoming);
+    QAbstractItemModel *model = CommandList->model();
+    if (CommandList->rowCount() > kept)
+        model->removeRows(0, CommandList->rowCount() - kept);
+    model->insertRows(kept, incoming);
+    int r = kept;
+    const auto setRow = [&](const QString &text, bool forwarded) {
+        CommandList->setItem(r, 0, new QTableWidgetItem(text));
+        CommandList->setItem(r, 1,
+                             new QTableWidgetItem(forwarded ? QStringLiteral("x") : QString()));
+        ++r;
+    };
+    if (changes.Skipped > 0)
+        setRow(SkippedRowsText(changes.Skipped), false);
+    for (const TTerm::TCommandRow &row : changes.Rows)
+        setRow(QString::number(row.Number) + QStringLiteral(" | ") + row.Text, row.Forwarded);
     CommandList->scrollToBottom();
 }
 
@@ -284,6 +218,13 @@ void TTerminalSheet::SetActive(bool active)
     UpdateStatusFrame();
     // Only the first port of the list echoes.
     TQVPort::SetTerminalEcho(active ? 1 : 0);
+}
+
+QString SkippedRowsText(uint64_t count)
+{
+    const QString number = QLocale(QLocale::German).toString(qulonglong(count));
+    return count == 1 ? QStringLiteral("… 1 Zeile übersprungen")
+                      : QStringLiteral("… %1 Zeilen übersprungen").arg(number);
 }
 
 QString TerminalHelpText()
