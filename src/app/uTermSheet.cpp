@@ -20,7 +20,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int FlushDelayMs = 10;
 constexpr int MarkColumnWidth = 80;
 
 QFont LucidaConsole()
@@ -85,13 +84,6 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
         layout->addWidget(Actions);
     layout->addLayout(views, 1);
 
-    m_flushTimer.setSingleShot(true);
-    connect(&m_flushTimer, &QTimer::timeout, this, &TTerminalSheet::Flush);
-    // Connected here, on the user-interface thread, so a receive thread only emits.
-    connect(this, &TTerminalSheet::FlushRequested, this, [this] {
-        if (!m_flushTimer.isActive())
-            m_flushTimer.start(std::max(FlushDelayMs, MsToNextShow()));
-    }, Qt::QueuedConnection);
     connect(Actions->CheckBox, &QCheckBox::toggled, this, &TTerminalSheet::SetActive);
     connect(Actions->ButtonClear, &QPushButton::clicked, this, &TTerminalSheet::Clear);
 
@@ -107,52 +99,28 @@ TTerminalSheet::~TTerminalSheet()
         SetEchoSink(nullptr);
 }
 
-void TTerminalSheet::ScheduleFlush()
-{
-    // Mostly a flush is already on its way and will take this too; a plain load keeps the
-    // flood's many calls from writing the flag.
-    if (m_flushPending.load(std::memory_order_relaxed) || m_flushPending.exchange(true))
-        return;
-    ++m_posts;
-    emit FlushRequested();
-}
-
 void TTerminalSheet::AddChars(QByteArrayView chars)
 {
     if (m_term.Active.load(std::memory_order_relaxed) && m_term.AddChars(chars))
-        ScheduleFlush();
+        m_pacer.Request();
 }
 
 void TTerminalSheet::AddCommand(const QString &text, bool forwarded)
 {
     if (m_term.Active.load(std::memory_order_relaxed) && m_term.AddCommand(text, forwarded))
-        ScheduleFlush();
+        m_pacer.Request();
 }
 
-int TTerminalSheet::MsToNextShow() const
+bool TTerminalSheet::ShowChanges()
 {
-    return m_lastShow.isValid() ? int(std::max<qint64>(0, m_showInterval - m_lastShow.elapsed()))
-                                : 0;
-}
-
-void TTerminalSheet::Flush()
-{
-    if (const int wait = MsToNextShow(); wait > 0) {
-        if (m_flushPending.load() && !m_flushTimer.isActive())
-            m_flushTimer.start(wait);
-        return;
-    }
-    m_flushPending.store(false);
-    m_flushTimer.stop();
     const TTerm::TChanges changes = m_term.Take();
     if (changes.IsEmpty())
-        return;
-    m_lastShow.start();
-    ++m_flushes;
+        return false;
     if (changes.ScreenChanged())
         ShowScreen(changes);
     if (changes.ListLines() > 0)
         ListRows(changes);
+    return true;
 }
 
 void TTerminalSheet::ShowScreen(const TTerm::TChanges &changes)
