@@ -27,12 +27,11 @@ QFont LucidaConsole()
     QFont f(QStringLiteral("Lucida Console"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
+    // One character a column: no kerning or ligatures wanted, so no shaping pass per line drawn.
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 } // namespace
-
-// ---- TTerminalSheet ----------------------------------------------------------------------
 
 TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(parent)
 {
