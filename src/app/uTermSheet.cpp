@@ -137,10 +137,30 @@ void TTerminalSheet::ShowScreen(const TTerm::TChanges &changes)
     Memo1->moveCursor(QTextCursor::End);
 }
 
+int TTerminalSheet::RowsInViewBelowCount() const
+{
+    if (!CommandList->isVisible())
+        return TTerm::CommandRows - 1;
+    const int rowHeight = std::max(1, CommandList->verticalHeader()->defaultSectionSize());
+    return std::clamp(CommandList->viewport()->height() / rowHeight - 1, 1,
+                      TTerm::CommandRows - 1);
+}
+
 void TTerminalSheet::ListRows(const TTerm::TChanges &changes)
 {
+    // Below a count of skipped rows only the rows that fit in view are listed, so the count is
+    // seen: older ones would be scrolled out before they are drawn, and are counted as well.
+    size_t from = 0;
+    uint64_t skipped = changes.Skipped;
+    if (skipped > 0) {
+        const size_t fit = size_t(RowsInViewBelowCount());
+        if (changes.Rows.size() > fit) {
+            from = changes.Rows.size() - fit;
+            skipped += from;
+        }
+    }
     // The list holds CommandRows lines: the oldest make room, all of them in one step.
-    const int incoming = changes.ListLines();
+    const int incoming = int(changes.Rows.size() - from) + (skipped > 0 ? 1 : 0);
     const int kept = std::min(CommandList->rowCount(), TTerm::CommandRows - incoming);
     QAbstractItemModel *model = CommandList->model();
     if (CommandList->rowCount() > kept)
@@ -153,10 +173,12 @@ void TTerminalSheet::ListRows(const TTerm::TChanges &changes)
                              new QTableWidgetItem(forwarded ? QStringLiteral("x") : QString()));
         ++r;
     };
-    if (changes.Skipped > 0)
-        setRow(SkippedRowsText(changes.Skipped), false);
-    for (const TTerm::TCommandRow &row : changes.Rows)
+    if (skipped > 0)
+        setRow(SkippedRowsText(skipped), false);
+    for (size_t i = from; i < changes.Rows.size(); ++i) {
+        const TTerm::TCommandRow &row = changes.Rows[i];
         setRow(QString::number(row.Number) + QStringLiteral(" | ") + row.Text, row.Forwarded);
+    }
     CommandList->scrollToBottom();
 }
 

@@ -6,8 +6,8 @@
 // Receive threads write into TTerm; the user-interface thread takes what changed and moves it to
 // the widgets (requests merge into one flush, the connected loop flushes every 10 ms as well,
 // and updates are paced). An update costs the same at any rate: it changes only the screen lines
-// written since the last one, and lists only the rows the list can hold, with a line that counts
-// the rows skipped in between.
+// written since the last one; when more frames came than the list holds, it lists the newest that
+// fit in view below a line that counts the ones skipped.
 #include "uFrameCutter.h"
 #include "uTerm.h"
 #include "uViewPacer.h"
@@ -53,6 +53,8 @@ private:
     bool ShowChanges();
     void ShowScreen(const TTerm::TChanges &changes);
     void ListRows(const TTerm::TChanges &changes);
+    // Rows the list has in view below the line with a count of skipped rows.
+    int RowsInViewBelowCount() const;
 
     TTerm m_term;
     TViewPacer m_pacer{[this] { return ShowChanges(); }};

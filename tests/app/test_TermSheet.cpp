@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <atomic>
@@ -279,6 +280,37 @@ TEST_F(TermSheetTest, SkippedFramesAreCountedExactlyAtAFloodRate)
         EXPECT_EQ(Row(TTerm::CommandRows - 1, 0),
                   QStringLiteral("%1 | '#1F%1;'").arg(sent));
     }
+}
+
+// On screen, the line with the count and the newest rows below it are in view together: rows
+// that would be scrolled out before they are drawn are counted as well.
+TEST_F(TermSheetTest, CountAndNewestRowsAreInViewTogether)
+{
+    sheet.resize(900, 400);
+    sheet.show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return sheet.CommandList->viewport()->height() > 100; }));
+    uint64_t sent = 0;
+    uint64_t newest = 0;
+    int skips = 0;
+    for (const int burst : {30, 5000, 3, 60, 5000}) {
+        SCOPED_TRACE(testing::Message() << "burst of " << burst);
+        for (int i = 0; i < burst; ++i)
+            sheet.AddCommand(QStringLiteral("'#1F%1;'").arg(++sent), false);
+        sheet.Flush();
+        newest = CheckListFollows(newest, skips);
+        int countRow = sheet.CommandList->rowCount() - 1;
+        while (countRow >= 0 && !Row(countRow, 0).startsWith(u'…'))
+            --countRow;
+        if (burst <= TTerm::CommandRows)
+            continue;
+        ASSERT_GE(countRow, 0);
+        const QRect view = sheet.CommandList->viewport()->rect();
+        for (int r = countRow; r < sheet.CommandList->rowCount(); ++r)
+            EXPECT_TRUE(view.contains(sheet.CommandList->visualItemRect(sheet.CommandList->item(r, 0))))
+                << "row " << r;
+    }
+    EXPECT_EQ(newest, sent);
+    EXPECT_EQ(skips, 3); // the bursts longer than the list
 }
 
 // A receive thread floods through the frame cutter while this thread flushes as the connected
