@@ -13,6 +13,7 @@ void BM_ConsoleFlood(benchmark::State &state)
     TConsoleSheet console;
     console.resize(800, 600);
     console.SetActive(true);
+    console.SetShowInterval(0); // every flush shows
     const QString payload = QStringLiteral("Hallo");
     for (auto _ : state) {
         state.PauseTiming();
@@ -33,6 +34,7 @@ void BM_ConsoleFlushAfterFlood(benchmark::State &state)
     TConsoleSheet console;
     console.resize(800, 600);
     console.SetActive(true);
+    console.SetShowInterval(0); // every flush shows
     const QString payload = QStringLiteral("Hallo");
     for (int i = 0; i < 100000; ++i)
         console.ConsoleWrite(payload);

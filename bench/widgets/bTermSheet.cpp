@@ -1,6 +1,8 @@
-// What a receive thread pays to echo into the terminal view, and what one flush takes out.
+// What a receive thread pays to echo into the terminal view, and what one flush takes out and
+// shows.
 #include "uTermSheet.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -41,5 +43,53 @@ void BM_TermTakeFull(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TermTakeFull);
+
+} // namespace
+
+namespace {
+
+// What the receive path hands the view for one datagram: its characters, its frame, the "\".
+void BM_TermEchoDatagram(benchmark::State &state)
+{
+    TTerminalSheet sheet;
+    sheet.SetActive(true);
+    const QByteArray frame = "#1F123,45;";
+    const QString command = QStringLiteral("'#1F123,45;'");
+    for (auto _ : state) {
+        sheet.AddChars(frame);
+        sheet.AddCommand(command, true);
+        sheet.AddChars("\\");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_TermEchoDatagram);
+
+// One update of a shown view after 500 datagrams, with its paint. range(0): what the datagrams
+// bring: 0 the characters and the frames, 1 the frames only, 2 the characters only.
+void BM_TermShowAfterFlood(benchmark::State &state)
+{
+    TTerminalSheet sheet;
+    sheet.resize(1000, 700);
+    sheet.show();
+    sheet.SetActive(true);
+    sheet.SetShowInterval(0);
+    const QByteArray frame = "#1F123,45;";
+    const bool chars = state.range(0) != 1;
+    const bool frames = state.range(0) != 2;
+    int n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 500; ++i) {
+            if (chars)
+                sheet.AddChars(frame);
+            if (frames)
+                sheet.AddCommand(QStringLiteral("'#1F%1;'").arg(++n), true);
+            if (chars)
+                sheet.AddChars("\\");
+        }
+        sheet.Flush();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TermShowAfterFlood)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

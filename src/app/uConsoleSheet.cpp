@@ -10,10 +10,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int FlushDelayMs = 10;
-} // namespace
-
 // ---- TCons -------------------------------------------------------------------------------
 
 qsizetype TCons::FindBreak(QStringView text, qsizetype from, qsizetype &length)
@@ -133,14 +129,6 @@ TConsoleSheet::TConsoleSheet(QWidget *parent, QWidget *actionHost) : QWidget(par
         layout->addWidget(Actions);
     layout->addWidget(Memo1, 1);
 
-    m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(FlushDelayMs);
-    connect(&m_flushTimer, &QTimer::timeout, this, &TConsoleSheet::Flush);
-    // Connected here, on the user-interface thread, so a receive thread only emits.
-    connect(this, &TConsoleSheet::FlushRequested, this, [this] {
-        if (!m_flushTimer.isActive())
-            m_flushTimer.start();
-    }, Qt::QueuedConnection);
     connect(Actions->CheckBox, &QCheckBox::toggled, this, &TConsoleSheet::SetActive);
     connect(Actions->ButtonClear, &QPushButton::clicked, this, &TConsoleSheet::Clear);
 
@@ -158,24 +146,14 @@ TConsoleSheet::~TConsoleSheet()
 void TConsoleSheet::ConsoleWrite(const QString &text)
 {
     if (m_cons.Write(text))
-        ScheduleFlush();
+        m_pacer.Request();
 }
 
-void TConsoleSheet::ScheduleFlush()
+bool TConsoleSheet::ShowChanges()
 {
-    if (m_flushPending.exchange(true))
-        return; // a flush is already on its way and will take this too
-    ++m_posts;
-    emit FlushRequested();
-}
-
-void TConsoleSheet::Flush()
-{
-    m_flushPending.store(false);
-    m_flushTimer.stop();
     TCons::TChanges changes = m_cons.Take();
     if (changes.IsEmpty())
-        return;
+        return false;
     QScrollBar *bar = Memo1->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     if (changes.Replace) {
@@ -193,6 +171,7 @@ void TConsoleSheet::Flush()
     }
     if (atEnd) // follow the output unless the user scrolled back
         ScrollToEnd();
+    return true;
 }
 
 void TConsoleSheet::Clear()

@@ -6,13 +6,13 @@
 // memo shows).
 //
 // ConsoleWrite runs on whichever thread decodes, with DecodeLock held; it only stages the
-// change under ConsoleLock, and the user-interface thread moves it to the memo (a queued call
-// merges a burst into one flush).
+// change under ConsoleLock, and the user-interface thread moves it to the memo (requests merge
+// into one flush, and updates are paced).
 #include "uTerminal.h"
+#include "uViewPacer.h"
 
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <mutex>
@@ -74,8 +74,9 @@ public:
     bool ConsoleActive() const override { return m_cons.Active.load(); }
     void ConsoleWrite(const QString &text) override;
 
-    // User-interface thread.
-    void Flush();
+    // User-interface thread. Flush shows what was written, paced (TViewPacer).
+    void Flush() { m_pacer.Flush(); }
+    void SetShowInterval(int ms) { m_pacer.SetShowInterval(ms); }
     void Clear();
     void UpdateStatusFrame();
     void SetActive(bool active); // what ticking "Konsole aktiv" does
@@ -83,21 +84,16 @@ public:
     QStringList Lines() const;
 
     TCons &Cons() { return m_cons; }
-    int PostedFlushes() const { return m_posts.load(); }
+    int PostedFlushes() const { return m_pacer.PostedRequests(); }
 
     QPlainTextEdit *Memo1;
     QPointer<TViewActions> Actions; // may live on the ribbon page, which could go first
 
-signals:
-    void FlushRequested(); // emitted by any thread, handled on the user-interface thread
-
 private:
-    void ScheduleFlush();
+    bool ShowChanges();
 
     TCons m_cons;
-    QTimer m_flushTimer;
-    std::atomic<bool> m_flushPending{false};
-    std::atomic<int> m_posts{0};
+    TViewPacer m_pacer{[this] { return ShowChanges(); }};
 };
 
 // The help text of the console ribbon page.

@@ -8,14 +8,18 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-constexpr int FlushDelayMs = 10;
 constexpr int MarkColumnWidth = 80;
 
 QFont LucidaConsole()
@@ -23,113 +27,11 @@ QFont LucidaConsole()
     QFont f(QStringLiteral("Lucida Console"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
+    // One character a column: no kerning or ligatures wanted, so no shaping pass per line drawn.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 } // namespace
-
-// ---- TTerm -------------------------------------------------------------------------------
-
-TTerm::TTerm() { Clear(); }
-
-void TTerm::PutChar(char32_t c)
-{
-    int line = m_curLine;
-    int col = m_curCol + 1;
-    if (col > Columns) {
-        col = 1;
-        line = line + 1 < Lines ? line + 1 : 0;
-    }
-    // Only the column count marks where the line ends, so a line begun again drops its old rest.
-    Screen[size_t(line)][size_t(col - 1)] = c;
-    m_curLine = line;
-    m_curCol = col;
-}
-
-bool TTerm::AddChars(QByteArrayView chars)
-{
-    if (chars.isEmpty())
-        return false;
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    bool staged = false;
-    m_decoder.Feed(chars, [&](char32_t c) {
-        PutChar(c);
-        staged = true;
-    });
-    Dirty = Dirty || staged;
-    return staged;
-}
-
-bool TTerm::AddCommand(const QString &text, bool forwarded)
-{
-    if (text.isEmpty())
-        return false;
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    ++m_commandCount;
-    m_staged.push_back({m_commandCount, text, forwarded});
-    // The list shows only the newest rows, so older staged ones would be scrolled out anyway.
-    if (m_staged.size() > size_t(CommandRows))
-        m_staged.pop_front();
-    return true;
-}
-
-TTerm::TChanges TTerm::Take()
-{
-    TChanges changes;
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    if (Dirty) {
-        Dirty = false;
-        changes.ScreenChanged = true;
-        changes.Screen.reserve(m_curLine * (Columns + 1) + m_curCol);
-        for (int i = 0; i < m_curLine; ++i) {
-            changes.Screen.append(QString::fromUcs4(Screen[size_t(i)].data(), Columns));
-            changes.Screen.append(u'\n');
-        }
-        changes.Screen.append(QString::fromUcs4(Screen[size_t(m_curLine)].data(), m_curCol));
-    }
-    changes.Rows.assign(std::make_move_iterator(m_staged.begin()),
-                        std::make_move_iterator(m_staged.end()));
-    m_staged.clear();
-    return changes;
-}
-
-void TTerm::Clear()
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    for (auto &line : Screen)
-        line.fill(U' ');
-    m_decoder.Reset();
-    m_curLine = 0;
-    m_curCol = 0;
-    Dirty = false;
-    m_commandCount = 0;
-    m_staged.clear();
-}
-
-int TTerm::CurLine() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_curLine;
-}
-
-int TTerm::CurCol() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_curCol;
-}
-
-uint32_t TTerm::CommandCount() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_commandCount;
-}
-
-size_t TTerm::StagedRows() const
-{
-    std::lock_guard<std::mutex> lock(ScreenLock);
-    return m_staged.size();
-}
-
-// ---- TTerminalSheet ----------------------------------------------------------------------
 
 TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(parent)
 {
@@ -181,14 +83,6 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
         layout->addWidget(Actions);
     layout->addLayout(views, 1);
 
-    m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(FlushDelayMs);
-    connect(&m_flushTimer, &QTimer::timeout, this, &TTerminalSheet::Flush);
-    // Connected here, on the user-interface thread, so a receive thread only emits.
-    connect(this, &TTerminalSheet::FlushRequested, this, [this] {
-        if (!m_flushTimer.isActive())
-            m_flushTimer.start();
-    }, Qt::QueuedConnection);
     connect(Actions->CheckBox, &QCheckBox::toggled, this, &TTerminalSheet::SetActive);
     connect(Actions->ButtonClear, &QPushButton::clicked, this, &TTerminalSheet::Clear);
 
@@ -204,58 +98,87 @@ TTerminalSheet::~TTerminalSheet()
         SetEchoSink(nullptr);
 }
 
-void TTerminalSheet::ScheduleFlush()
-{
-    if (m_flushPending.exchange(true))
-        return; // a flush is already on its way and will take this too
-    ++m_posts;
-    emit FlushRequested();
-}
-
 void TTerminalSheet::AddChars(QByteArrayView chars)
 {
     if (m_term.Active.load(std::memory_order_relaxed) && m_term.AddChars(chars))
-        ScheduleFlush();
+        m_pacer.Request();
 }
 
 void TTerminalSheet::AddCommand(const QString &text, bool forwarded)
 {
     if (m_term.Active.load(std::memory_order_relaxed) && m_term.AddCommand(text, forwarded))
-        ScheduleFlush();
+        m_pacer.Request();
 }
 
-void TTerminalSheet::Flush()
+bool TTerminalSheet::ShowChanges()
 {
-    m_flushPending.store(false);
-    m_flushTimer.stop();
-    TTerm::TChanges changes = m_term.Take();
-    if (!changes.ScreenChanged && changes.Rows.empty())
-        return;
-    ++m_flushes;
-    if (changes.ScreenChanged) {
-        Memo1->setUpdatesEnabled(false);
+    const TTerm::TChanges changes = m_term.Take();
+    if (changes.IsEmpty())
+        return false;
+    if (changes.ScreenChanged())
+        ShowScreen(changes);
+    if (changes.ListLines() > 0)
+        ListRows(changes);
+    return true;
+}
+
+void TTerminalSheet::ShowScreen(const TTerm::TChanges &changes)
+{
+    QTextDocument *doc = Memo1->document();
+    const QTextBlock first = doc->findBlockByNumber(changes.FirstLine);
+    if (changes.FirstLine == 0 || !first.isValid()) {
         Memo1->setPlainText(changes.Screen);
-        Memo1->moveCursor(QTextCursor::End);
-        Memo1->setUpdatesEnabled(true);
+    } else {
+        // Lines above the first one written keep their text, and with it their layout.
+        QTextCursor cursor(first);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.insertText(changes.Screen);
     }
-    if (!changes.Rows.empty())
-        ApplyRows(changes.Rows);
+    Memo1->moveCursor(QTextCursor::End);
 }
 
-void TTerminalSheet::ApplyRows(const std::vector<TTerm::TCommandRow> &rows)
+int TTerminalSheet::RowsInViewBelowCount() const
 {
-    CommandList->setUpdatesEnabled(false);
-    for (const TTerm::TCommandRow &row : rows) {
-        if (CommandList->rowCount() >= TTerm::CommandRows)
-            CommandList->removeRow(0);
-        const int last = CommandList->rowCount();
-        CommandList->insertRow(last);
-        CommandList->setItem(
-            last, 0, new QTableWidgetItem(QString::number(row.Number) + QStringLiteral(" | ") + row.Text));
-        CommandList->setItem(last, 1,
-                             new QTableWidgetItem(row.Forwarded ? QStringLiteral("x") : QString()));
+    if (!CommandList->isVisible())
+        return TTerm::CommandRows - 1;
+    const int rowHeight = std::max(1, CommandList->verticalHeader()->defaultSectionSize());
+    return std::clamp(CommandList->viewport()->height() / rowHeight - 1, 1,
+                      TTerm::CommandRows - 1);
+}
+
+void TTerminalSheet::ListRows(const TTerm::TChanges &changes)
+{
+    // Below a count of skipped rows only the rows that fit in view are listed, so the count is
+    // seen: older ones would be scrolled out before they are drawn, and are counted as well.
+    size_t from = 0;
+    uint64_t skipped = changes.Skipped;
+    if (skipped > 0) {
+        const size_t fit = size_t(RowsInViewBelowCount());
+        if (changes.Rows.size() > fit) {
+            from = changes.Rows.size() - fit;
+            skipped += from;
+        }
     }
-    CommandList->setUpdatesEnabled(true);
+    // The list holds CommandRows lines: the oldest make room, all of them in one step.
+    const int incoming = int(changes.Rows.size() - from) + (skipped > 0 ? 1 : 0);
+    const int kept = std::min(CommandList->rowCount(), TTerm::CommandRows - incoming);
+    QAbstractItemModel *model = CommandList->model();
+    if (CommandList->rowCount() > kept)
+        model->removeRows(0, CommandList->rowCount() - kept);
+    model->insertRows(kept, incoming);
+    int r = kept;
+    const auto setRow = [&](const QString &text, bool forwarded) {
+        CommandList->setItem(r, 0, new QTableWidgetItem(text));
+        CommandList->setItem(r, 1,
+                             new QTableWidgetItem(forwarded ? QStringLiteral("x") : QString()));
+        ++r;
+    };
+    if (skipped > 0)
+        setRow(SkippedRowsText(skipped), false);
+    for (size_t i = from; i < changes.Rows.size(); ++i) {
+        const TTerm::TCommandRow &row = changes.Rows[i];
+        setRow(QString::number(row.Number) + QStringLiteral(" | ") + row.Text, row.Forwarded);
+    }
     CommandList->scrollToBottom();
 }
 
@@ -284,6 +207,13 @@ void TTerminalSheet::SetActive(bool active)
     UpdateStatusFrame();
     // Only the first port of the list echoes.
     TQVPort::SetTerminalEcho(active ? 1 : 0);
+}
+
+QString SkippedRowsText(uint64_t count)
+{
+    const QString number = QLocale(QLocale::German).toString(qulonglong(count));
+    return count == 1 ? QStringLiteral("… 1 Zeile übersprungen")
+                      : QStringLiteral("… %1 Zeilen übersprungen").arg(number);
 }
 
 QString TerminalHelpText()

@@ -3,81 +3,22 @@
 // 80 columns, and the list of the frames decoded from that port with an "x" for those that
 // reached an instrument.
 //
-// Receive threads write into TTerm under its ScreenLock; the user-interface thread takes what
-// changed and moves it to the widgets (a queued call merges a burst into one flush, and the
-// connected loop flushes every 10 ms as well). What is staged is bounded: the screen is fixed
-// and only the newest CommandRows frames wait for the list.
+// Receive threads write into TTerm; the user-interface thread takes what changed and moves it to
+// the widgets (requests merge into one flush, the connected loop flushes every 10 ms as well,
+// and updates are paced). An update costs the same at any rate: it changes only the screen lines
+// written since the last one; when more frames came than the list holds, it lists the newest that
+// fit in view below a line that counts the ones skipped.
 #include "uFrameCutter.h"
-#include "uWireText.h"
+#include "uTerm.h"
+#include "uViewPacer.h"
 
-#include <QByteArray>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
-#include <array>
-#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <vector>
 
 class QPlainTextEdit;
 class QTableWidget;
 class TViewActions;
-
-class TTerm
-{
-public:
-    static constexpr int Lines = 100;
-    static constexpr int Columns = 80;
-    static constexpr int CommandRows = 51;
-
-    struct TCommandRow
-    {
-        uint32_t Number = 0;
-        QString Text;
-        bool Forwarded = false;
-    };
-    // What changed since the last take.
-    struct TChanges
-    {
-        bool ScreenChanged = false;
-        QString Screen; // the visible lines joined by '\n' (only when ScreenChanged)
-        std::vector<TCommandRow> Rows; // oldest first, at most CommandRows
-    };
-
-    TTerm();
-
-    // Mirrors "Terminal aktiv"; read on receive threads.
-    std::atomic<bool> Active{false};
-
-    // Receive thread. Each returns true when something was staged. Received bytes are UTF-8:
-    // a column holds one character, and a character split between two calls waits for its
-    // rest.
-    bool AddChars(QByteArrayView chars);
-    bool AddCommand(const QString &text, bool forwarded);
-
-    // User-interface thread.
-    TChanges Take();
-    void Clear();
-
-    int CurLine() const;
-    int CurCol() const;
-    uint32_t CommandCount() const;
-    size_t StagedRows() const;
-
-private:
-    void PutChar(char32_t c);
-
-    mutable std::mutex ScreenLock;
-    std::array<std::array<char32_t, Columns>, Lines> Screen{};
-    TUtf8Stream m_decoder; // guarded by ScreenLock
-    int m_curLine = 0;
-    int m_curCol = 0; // characters in the current line
-    bool Dirty = false;
-    uint32_t m_commandCount = 0;
-    std::deque<TCommandRow> m_staged;
-};
 
 class TTerminalSheet : public QWidget, public TEchoSink
 {
@@ -92,33 +33,35 @@ public:
     void AddChars(QByteArrayView chars) override;
     void AddCommand(const QString &text, bool forwarded) override;
 
-    // User-interface thread.
-    void Flush();
+    // User-interface thread. Flush shows what changed, paced (TViewPacer).
+    void Flush() { m_pacer.Flush(); }
     void Clear();
     void UpdateStatusFrame();
     void SetActive(bool active); // what ticking "Terminal aktiv" does
 
+    void SetShowInterval(int ms) { m_pacer.SetShowInterval(ms); }
+
     TTerm &Term() { return m_term; }
-    int FlushCount() const { return m_flushes; }
-    int PostedFlushes() const { return m_posts.load(); }
+    int FlushCount() const { return m_pacer.Shows(); }
+    int PostedFlushes() const { return m_pacer.PostedRequests(); }
 
     QPlainTextEdit *Memo1;
     QTableWidget *CommandList;
     QPointer<TViewActions> Actions; // may live on the ribbon page, which could go first
 
-signals:
-    void FlushRequested(); // emitted by any thread, handled on the user-interface thread
-
 private:
-    void ScheduleFlush();
-    void ApplyRows(const std::vector<TTerm::TCommandRow> &rows);
+    bool ShowChanges();
+    void ShowScreen(const TTerm::TChanges &changes);
+    void ListRows(const TTerm::TChanges &changes);
+    // Rows the list has in view below the line with a count of skipped rows.
+    int RowsInViewBelowCount() const;
 
     TTerm m_term;
-    QTimer m_flushTimer; // merges a burst into one flush
-    std::atomic<bool> m_flushPending{false};
-    std::atomic<int> m_posts{0};
-    int m_flushes = 0;
+    TViewPacer m_pacer{[this] { return ShowChanges(); }};
 };
+
+// The list's line in place of rows it skipped, for example "… 48.312 Zeilen übersprungen".
+QString SkippedRowsText(uint64_t count);
 
 // The help text of the terminal ribbon page.
 QString TerminalHelpText();

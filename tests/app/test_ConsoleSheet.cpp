@@ -22,6 +22,7 @@ protected:
         SetTerminal(&terminal);
         terminal.SetConsole(&console);
         console.SetActive(true);
+        console.SetShowInterval(0); // each Flush shows
     }
     void TearDown() override { SetTerminal(nullptr); }
 

@@ -8,12 +8,17 @@
 #include "uViewActions.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using testsupport::U8;
 
@@ -51,6 +56,7 @@ protected:
     {
         SetTerminal(&terminal);
         sheet.SetActive(true);
+        sheet.SetShowInterval(0); // each Flush shows; the interval has a test of its own
     }
     void TearDown() override
     {
@@ -62,6 +68,56 @@ protected:
     {
         const QTableWidgetItem *item = sheet.CommandList->item(r, c);
         return item ? item->text() : QStringLiteral("<none>");
+    }
+
+    // A line of the list: a frame with its number, or the count of frames skipped.
+    struct TListLine
+    {
+        bool Skipped = false;
+        uint64_t Number = 0; // the frame's number, or how many were skipped
+    };
+    std::vector<TListLine> ListLines() const
+    {
+        static const QRegularExpression frame(QStringLiteral("^(\\d+) \\| "));
+        static const QRegularExpression skipped(
+            QStringLiteral("^… ([\\d.]+) Zeilen? übersprungen$"));
+        std::vector<TListLine> lines;
+        for (int r = 0; r < sheet.CommandList->rowCount(); ++r) {
+            const QString text = Row(r, 0);
+            if (const auto m = frame.match(text); m.hasMatch()) {
+                lines.push_back({false, m.captured(1).toULongLong()});
+            } else if (const auto k = skipped.match(text); k.hasMatch()) {
+                EXPECT_EQ(Row(r, 1), QString()) << "row " << r;
+                lines.push_back({true, k.captured(1).remove(u'.').toULongLong()});
+            } else {
+                ADD_FAILURE() << "row " << r << " reads " << text.toStdString();
+            }
+        }
+        return lines;
+    }
+
+    // Checks the list after a flush: the frames listed after `newest` (the newest frame listed
+    // before) follow it directly, or follow a line with the exact count of the frames between.
+    // Returns the newest frame listed now; `skips` counts the lines with a count.
+    uint64_t CheckListFollows(uint64_t newest, int &skips) const
+    {
+        const std::vector<TListLine> lines = ListLines();
+        EXPECT_LE(lines.size(), size_t(TTerm::CommandRows));
+        size_t first = lines.size();
+        while (first > 0 && !lines[first - 1].Skipped && lines[first - 1].Number > newest)
+            --first;
+        if (first == lines.size())
+            return newest;
+        for (size_t i = first + 1; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].Number, lines[i - 1].Number + 1) << "line " << i;
+        if (first > 0 && lines[first - 1].Skipped) {
+            ++skips;
+            EXPECT_EQ(lines[first - 1].Number, lines[first].Number - newest - 1)
+                << "after frame " << newest;
+        } else {
+            EXPECT_EQ(lines[first].Number, newest + 1);
+        }
+        return lines.back().Number;
     }
 
     TTerminal terminal;
@@ -100,6 +156,29 @@ TEST_F(TermSheetTest, ScreenWrapsAtEightyColumnsAndRestartsAfterHundredLines)
     }
 }
 
+// Flushed while the stream goes on, the screen changes only from the line written first: every
+// flush must still show exactly the lines since the last restart, across restarts too.
+TEST_F(TermSheetTest, ScreenFollowsTheStreamFromFlushToFlush)
+{
+    struct Case
+    {
+        int chunk; // characters between two flushes
+        int chars;
+    };
+    for (const Case c : {Case{1, 250}, Case{37, 17000}, Case{80, 8400}, Case{997, 25000},
+                         Case{8000, 24000}, Case{9001, 40000}}) {
+        SCOPED_TRACE(testing::Message() << c.chars << " chars flushed every " << c.chunk);
+        sheet.Clear();
+        const QByteArray s = Stream(0, c.chars);
+        for (qsizetype p = 0; p < s.size(); p += c.chunk) {
+            const qsizetype n = std::min<qsizetype>(c.chunk, s.size() - p);
+            sheet.AddChars(QByteArrayView(s).sliced(p, n));
+            sheet.Flush();
+            ASSERT_EQ(sheet.Memo1->toPlainText(), ExpectedScreen(int(p + n))) << "after " << p + n;
+        }
+    }
+}
+
 TEST_F(TermSheetTest, EightyOneCharactersGiveTwoLines)
 {
     sheet.AddChars(QByteArray(81, 'a'));
@@ -112,10 +191,13 @@ TEST_F(TermSheetTest, CommandListKeepsFiftyOneRowsAndCountsOn)
     struct Case
     {
         int frames;
-        bool flushEach; // rows shifted in the grid, or dropped while staged
+        bool flushEach; // rows shifted in the grid, or more waiting than the list holds
+        const char *skipped; // the first line when frames were skipped
     };
-    for (const Case c : {Case{1, true}, Case{51, false}, Case{52, true}, Case{52, false},
-                         Case{130, true}, Case{130, false}}) {
+    const Case cases[] = {{1, true, nullptr},   {51, false, nullptr},
+                          {52, true, nullptr},  {52, false, "… 2 Zeilen übersprungen"},
+                          {130, true, nullptr}, {130, false, "… 80 Zeilen übersprungen"}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << (c.flushEach ? " flushed each" : " at once"));
         sheet.Clear();
         for (int i = 1; i <= c.frames; ++i) {
@@ -127,12 +209,177 @@ TEST_F(TermSheetTest, CommandListKeepsFiftyOneRowsAndCountsOn)
         const int rows = std::min(c.frames, TTerm::CommandRows);
         ASSERT_EQ(sheet.CommandList->rowCount(), rows);
         EXPECT_EQ(sheet.Term().CommandCount(), uint32_t(c.frames));
-        for (int r = 0; r < rows; ++r) {
+        const int firstFrameRow = c.skipped ? 1 : 0;
+        if (c.skipped) {
+            EXPECT_EQ(Row(0, 0), QString::fromUtf8(c.skipped));
+            EXPECT_EQ(Row(0, 1), QString());
+        }
+        for (int r = firstFrameRow; r < rows; ++r) {
             const int n = c.frames - rows + 1 + r; // newest at the bottom
             EXPECT_EQ(Row(r, 0), QStringLiteral("%1 | '#%1F10;'").arg(n));
             EXPECT_EQ(Row(r, 1), n % 3 == 0 ? QStringLiteral("x") : QString());
         }
     }
+}
+
+// As long as no more frames arrive between two flushes than the list holds, every frame is
+// listed once, in order, and nothing is counted as skipped.
+TEST_F(TermSheetTest, EveryFrameIsListedAtALowRate)
+{
+    for (const int perFlush : {1, 7, 50, TTerm::CommandRows}) {
+        SCOPED_TRACE(testing::Message() << perFlush << " frames a flush");
+        sheet.Clear();
+        constexpr int Frames = 400;
+        uint64_t newest = 0;
+        int skips = 0;
+        for (int i = 1; i <= Frames; ++i) {
+            sheet.AddCommand(QStringLiteral("'#1F%1;'").arg(i), true);
+            if (i % perFlush == 0 || i == Frames) {
+                sheet.Flush();
+                newest = CheckListFollows(newest, skips);
+            }
+        }
+        EXPECT_EQ(newest, uint64_t(Frames));
+        EXPECT_EQ(skips, 0);
+    }
+}
+
+// More frames between two flushes than the list holds: it shows the newest and, in place of the
+// others, a line with their exact count.
+TEST_F(TermSheetTest, SkippedFramesAreCountedExactlyAtAFloodRate)
+{
+    struct Case
+    {
+        std::vector<int> bursts; // frames between one flush and the next
+        const char *lastCount;   // the count line after the last burst
+    };
+    const Case cases[] = {
+        {{52}, "… 2 Zeilen übersprungen"},
+        {{51, 52}, "… 2 Zeilen übersprungen"},
+        {{10, 100, 3, 51, 2000}, "… 1.950 Zeilen übersprungen"},
+        {{1000, 3, 48362}, "… 48.312 Zeilen übersprungen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lastCount);
+        sheet.Clear();
+        uint64_t newest = 0;
+        uint64_t sent = 0;
+        int skips = 0;
+        int expectedSkips = 0;
+        for (const int burst : c.bursts) {
+            for (int i = 0; i < burst; ++i)
+                sheet.AddCommand(QStringLiteral("'#1F%1;'").arg(++sent), false);
+            sheet.Flush();
+            newest = CheckListFollows(newest, skips);
+            expectedSkips += burst > TTerm::CommandRows ? 1 : 0;
+        }
+        EXPECT_EQ(newest, sent);
+        EXPECT_EQ(skips, expectedSkips);
+        ASSERT_EQ(sheet.CommandList->rowCount(), TTerm::CommandRows);
+        EXPECT_EQ(Row(0, 0), QString::fromUtf8(c.lastCount));
+        EXPECT_EQ(Row(TTerm::CommandRows - 1, 0),
+                  QStringLiteral("%1 | '#1F%1;'").arg(sent));
+    }
+}
+
+// On screen, the line with the count and the newest rows below it are in view together: rows
+// that would be scrolled out before they are drawn are counted as well.
+TEST_F(TermSheetTest, CountAndNewestRowsAreInViewTogether)
+{
+    sheet.resize(900, 400);
+    sheet.show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return sheet.CommandList->viewport()->height() > 100; }));
+    uint64_t sent = 0;
+    uint64_t newest = 0;
+    int skips = 0;
+    for (const int burst : {30, 5000, 3, 60, 5000}) {
+        SCOPED_TRACE(testing::Message() << "burst of " << burst);
+        for (int i = 0; i < burst; ++i)
+            sheet.AddCommand(QStringLiteral("'#1F%1;'").arg(++sent), false);
+        sheet.Flush();
+        newest = CheckListFollows(newest, skips);
+        int countRow = sheet.CommandList->rowCount() - 1;
+        while (countRow >= 0 && !Row(countRow, 0).startsWith(u'…'))
+            --countRow;
+        if (burst <= TTerm::CommandRows)
+            continue;
+        ASSERT_GE(countRow, 0);
+        const QRect view = sheet.CommandList->viewport()->rect();
+        for (int r = countRow; r < sheet.CommandList->rowCount(); ++r)
+            EXPECT_TRUE(view.contains(sheet.CommandList->visualItemRect(sheet.CommandList->item(r, 0))))
+                << "row " << r;
+    }
+    EXPECT_EQ(newest, sent);
+    EXPECT_EQ(skips, 3); // the bursts longer than the list
+}
+
+// A receive thread floods through the frame cutter while this thread flushes as the connected
+// loop does: whatever the timing, every frame is either listed or counted, exactly once.
+TEST_F(TermSheetTest, FloodFromAReceiveThreadIsListedOrCountedExactly)
+{
+    constexpr int Frames = 30000;
+    std::atomic<bool> done{false};
+    std::thread receiver([&] {
+        TFrameCutter cutter([](QByteArrayView) { return false; });
+        for (int i = 1; i <= Frames; ++i) {
+            cutter.FeedDatagram("#1F" + QByteArray::number(i) + ';', EchoSink());
+        }
+        done = true;
+    });
+    uint64_t newest = 0;
+    int skips = 0;
+    while (!done.load() || sheet.Term().StagedRows() > 0) {
+        sheet.Flush();
+        newest = CheckListFollows(newest, skips);
+    }
+    receiver.join();
+    sheet.Flush();
+    newest = CheckListFollows(newest, skips);
+    EXPECT_EQ(newest, uint64_t(Frames));
+    EXPECT_EQ(sheet.Term().CommandCount(), uint32_t(Frames));
+    EXPECT_EQ(Row(TTerm::CommandRows - 1, 0), QStringLiteral("%1 | '#1F%1;'").arg(Frames));
+}
+
+TEST(TermSheetSkippedText, CountIsWrittenWithGermanGrouping)
+{
+    const std::pair<uint64_t, const char *> cases[] = {
+        {1, "… 1 Zeile übersprungen"},
+        {2, "… 2 Zeilen übersprungen"},
+        {999, "… 999 Zeilen übersprungen"},
+        {48312, "… 48.312 Zeilen übersprungen"},
+        {1234567, "… 1.234.567 Zeilen übersprungen"},
+        {5000000000ULL, "… 5.000.000.000 Zeilen übersprungen"},
+    };
+    for (const auto &[count, text] : cases)
+        EXPECT_EQ(SkippedRowsText(count), QString::fromUtf8(text)) << count;
+}
+
+// Updates are at least the show interval apart: what comes sooner waits and is shown by the
+// timer, without another call.
+TEST_F(TermSheetTest, UpdatesWaitForTheShowInterval)
+{
+    constexpr int Interval = 300;
+    sheet.SetShowInterval(Interval);
+    sheet.AddCommand(QStringLiteral("'#1F1;'"), false);
+    sheet.AddChars("a");
+    sheet.Flush();
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    ASSERT_EQ(sheet.CommandList->rowCount(), 1);
+    EXPECT_EQ(sheet.FlushCount(), 1);
+
+    sheet.AddCommand(QStringLiteral("'#1F2;'"), false);
+    sheet.AddChars("b");
+    sheet.Flush();
+    if (sinceShown.elapsed() < Interval) { // not delayed by a busy machine
+        EXPECT_EQ(sheet.CommandList->rowCount(), 1);
+        EXPECT_EQ(sheet.Memo1->toPlainText(), QStringLiteral("a"));
+    }
+    ASSERT_TRUE(testsupport::WaitFor([&] { return sheet.CommandList->rowCount() == 2; }));
+    EXPECT_GE(sinceShown.elapsed(), Interval);
+    EXPECT_EQ(sheet.FlushCount(), 2);
+    EXPECT_EQ(sheet.Memo1->toPlainText(), QStringLiteral("ab"));
+    EXPECT_EQ(Row(1, 0), QStringLiteral("2 | '#1F2;'"));
 }
 
 TEST_F(TermSheetTest, EmptyCommandIsNotListed)
@@ -270,7 +517,9 @@ TEST_F(TermSheetTest, FloodStagesBoundedAndPostsOnce)
     ASSERT_EQ(sheet.CommandList->rowCount(), TTerm::CommandRows);
     EXPECT_EQ(Row(TTerm::CommandRows - 1, 0), QStringLiteral("10000 | '#99999F1;'"));
     EXPECT_EQ(Row(TTerm::CommandRows - 1, 1), QStringLiteral("x"));
-    EXPECT_EQ(Row(0, 0), QStringLiteral("9950 | '#99499F1;'"));
+    EXPECT_EQ(Row(1, 0), QStringLiteral("9951 | '#99509F1;'"));
+    EXPECT_EQ(Row(0, 0), QStringLiteral("… 9.950 Zeilen übersprungen"));
+    EXPECT_EQ(Row(0, 1), QString());
 }
 
 // The same flood while the loop keeps running: the view keeps up in merged flushes and ends in
