@@ -11,7 +11,6 @@
 #include "uQVNumericDisp.h"
 #include "uQVPictureFile.h"
 #include "uQVSharedSettings.h"
-#include "uRunSheet.h"
 
 #include <QPixmap>
 #include <chrono>
@@ -170,7 +169,7 @@ void TQVFileRec::ReportFault(const QString &text)
     m_fault = text;
     ShowFaultState();
     // Hidden in run mode as it is, the recorder shows itself so that its state can be seen.
-    if (!(RunSheet() && RunSheet()->EditMode())) {
+    if (!EditMode()) {
         setVisible(true);
         raise();
     }

@@ -8,7 +8,6 @@
 #include "uFLBind.h"
 #include "uFileLoader.h"
 #include "uQVConvert.h"
-#include "uSheetList.h"
 
 #include <QFontMetrics>
 #include <algorithm>

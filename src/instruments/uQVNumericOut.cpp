@@ -10,7 +10,6 @@
 #include "uQVConvert.h"
 #include "uQVNumericDisp.h"
 #include "uQVSharedSettings.h"
-#include "uSheetList.h"
 
 #include <QKeyEvent>
 

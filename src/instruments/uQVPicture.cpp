@@ -10,7 +10,6 @@
 #include "uQVNumericDisp.h"
 #include "uQVPictureFile.h"
 #include "uQVSharedSettings.h"
-#include "uRunSheet.h"
 
 #include <cmath>
 
@@ -19,11 +18,6 @@ namespace {
 int Nearest(double x)
 {
     return int(std::nearbyint(x));
-}
-
-bool InEditMode()
-{
-    return RunSheet() && RunSheet()->EditMode();
 }
 
 TFontValue CaptionFont()
@@ -89,7 +83,7 @@ void TQVPicture::HideLook()
     if (HideInRun)
         return;
     HideInRun = true;
-    if (InEditMode())
+    if (EditMode())
         SelectPicture(1);
     else
         setVisible(false);
