@@ -74,7 +74,7 @@ struct TWorld
                       [](TAllKinds *k, int p, uint32_t v) { k->Colours[size_t(p)] = v; });
         }
         Loader.SetProjectWriter([this, set](TFileLoad &loader) {
-            loader.SavePorts();
+            SavePortSections(loader);
             for (const auto &k : Made)
                 loader.SaveSet(set, TFLItem::Of(k.get()));
         });

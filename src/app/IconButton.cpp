@@ -1,6 +1,6 @@
 #include "IconButton.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 #include "uPictureKey.h"
 
 #include <QMouseEvent>
@@ -69,16 +69,16 @@ void TIconButton::RebuildPicture()
 void TIconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), ctlcolor::ToQColor(CurrentColor()));
+    p.fillRect(rect(), ToQColor(CurrentColor()));
     if (!m_pictureBitmap.isNull())
         p.drawImage(1, 1, m_pictureBitmap);
     if (m_pressed) {
         const int r = width() - 1;
         const int b = height() - 1;
-        p.setPen(ctlcolor::ToQColor(BevelShadow));
+        p.setPen(ToQColor(BevelShadow));
         p.drawLine(0, 0, r, 0);
         p.drawLine(0, 0, 0, b);
-        p.setPen(ctlcolor::ToQColor(BevelLight));
+        p.setPen(ToQColor(BevelLight));
         p.drawLine(r, 1, r, b);
         p.drawLine(1, b, r, b);
     }

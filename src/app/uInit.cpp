@@ -1,6 +1,7 @@
 #include "uInit.h"
 
 #include "uAbout.h"
+#include "uCompileStates.h"
 #include "uConsoleSheet.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"

@@ -2,6 +2,7 @@
 
 #include "uAbout.h"
 #include "uAppPictures.h"
+#include "uCompileStates.h"
 #include "uConsoleSheet.h"
 #include "uFileLoader.h"
 #include "IconButton.h"

@@ -100,21 +100,22 @@ public:
     void ButtonKanallisteClick();
     void ButtonDeleteClick();
     void CheckBoxCompileStateChange();
-    // The instrument menu items, one per kind.
-    void ButtonAddDigitalClick();
-    void MenuItem1Click();
-    void ButtonAddGraphClick();
-    void ButtonAddBargraphClick();
-    void ButtonAddTimeChartClick();
-    void ButtonAddMultiTimeChartClick();
-    void ButtonAddRemoteLabelClick();
-    void ButtonAddStringSendClick();
-    void ButtonAddButtonClick();
-    void ButtonAddSwitchClick();
-    void ButtonAddLedClick();
-    void ButtonAddPictureClick();
-    void ButtonAddInOutClick();
-    void ButtonAddFileRecClick();
+    // The instrument menu items, one per kind; the table of kinds names each, the menus call it
+    // by that name.
+    Q_INVOKABLE void ButtonAddDigitalClick();
+    Q_INVOKABLE void MenuItem1Click();
+    Q_INVOKABLE void ButtonAddGraphClick();
+    Q_INVOKABLE void ButtonAddBargraphClick();
+    Q_INVOKABLE void ButtonAddTimeChartClick();
+    Q_INVOKABLE void ButtonAddMultiTimeChartClick();
+    Q_INVOKABLE void ButtonAddRemoteLabelClick();
+    Q_INVOKABLE void ButtonAddStringSendClick();
+    Q_INVOKABLE void ButtonAddButtonClick();
+    Q_INVOKABLE void ButtonAddSwitchClick();
+    Q_INVOKABLE void ButtonAddLedClick();
+    Q_INVOKABLE void ButtonAddPictureClick();
+    Q_INVOKABLE void ButtonAddInOutClick();
+    Q_INVOKABLE void ButtonAddFileRecClick();
     void ShowAbout();
     // Opens the instrument menu of a ribbon button just below it.
     void OpenInstrumentMenu(TRibbonButton *button, QMenu *menu);

@@ -82,42 +82,6 @@ TRibbonButton *AddTallButton(QWidget *group, QHBoxLayout *row, const QString &ca
     return b;
 }
 
-// The main window's handler of each instrument menu item.
-void (TMainForm::*MenuHandler(TKindId id))()
-{
-    switch (id) {
-    case TKindId::AnalogDisp:
-        return &TMainForm::ButtonAddGraphClick;
-    case TKindId::NumericDisp:
-        return &TMainForm::ButtonAddDigitalClick;
-    case TKindId::TimeChart:
-        return &TMainForm::ButtonAddTimeChartClick;
-    case TKindId::MultiTimeChart:
-        return &TMainForm::ButtonAddMultiTimeChartClick;
-    case TKindId::RemoteLabel:
-        return &TMainForm::ButtonAddRemoteLabelClick;
-    case TKindId::StringSend:
-        return &TMainForm::ButtonAddStringSendClick;
-    case TKindId::Button:
-        return &TMainForm::ButtonAddButtonClick;
-    case TKindId::Led:
-        return &TMainForm::ButtonAddLedClick;
-    case TKindId::FileRec:
-        return &TMainForm::ButtonAddFileRecClick;
-    case TKindId::Picture:
-        return &TMainForm::ButtonAddPictureClick;
-    case TKindId::Switch:
-        return &TMainForm::ButtonAddSwitchClick;
-    case TKindId::InOut:
-        return &TMainForm::ButtonAddInOutClick;
-    case TKindId::Bargraph:
-        return &TMainForm::ButtonAddBargraphClick;
-    case TKindId::NumericOut:
-        return &TMainForm::MenuItem1Click;
-    }
-    return &TMainForm::ButtonAddDigitalClick;
-}
-
 QWidget *NewPage(QStackedWidget *notebook)
 {
     auto *page = new QWidget(notebook);
@@ -224,7 +188,12 @@ void TMainForm::BuildEditPage()
         TRibbonButton *b = menus[i].first;
         // Only the kinds that are built get an item.
         for (const TInstrumentKind *kind : KindsOfMenu(TKindMenu(i)))
-            m->addAction(QString::fromUtf8(kind->MenuCaption), this, MenuHandler(kind->Id));
+            m->addAction(QString::fromUtf8(kind->MenuCaption), this, [this, kind] {
+                if (kind->Handler)
+                    QMetaObject::invokeMethod(this, kind->Handler, Qt::DirectConnection);
+                else
+                    CreateInstrument(kind->Id);
+            });
         connect(b, &TRibbonButton::Clicked, this, [this, b, m] { OpenInstrumentMenu(b, m); });
         // A group whose instrument kinds are not built yet offers nothing to click.
         b->setEnabled(!m->isEmpty());

@@ -1,6 +1,6 @@
 #include "uPictureKey.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 
 QImage KeyedPicture(const QImage &picture, uint32_t key)
 {
@@ -11,7 +11,7 @@ QImage KeyedPicture(const QImage &picture, uint32_t key)
     for (int y = 0; y < out.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x)
-            if (qAlpha(line[x]) != 0 && ctlcolor::FromRgb(line[x]) == rgbKey)
+            if (qAlpha(line[x]) != 0 && FromRgb(line[x]) == rgbKey)
                 line[x] = qRgba(0, 0, 0, 0);
     }
     return out;

@@ -1,6 +1,6 @@
 #include "uRibbonButton.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 #include "uPictureKey.h"
 
 #include <QEnterEvent>
@@ -105,8 +105,6 @@ QRect TRibbonButton::CaptionRect() const
 
 void TRibbonButton::PaintFace()
 {
-    using ctlcolor::Blend;
-    using ctlcolor::ToQColor;
     const int w = width();
     const int h = height();
     m_face = QImage(qMax(w, 1), qMax(h, 1), QImage::Format_RGB32);

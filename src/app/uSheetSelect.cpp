@@ -1,5 +1,6 @@
 #include "uSheetSelect.h"
 
+#include "uCompileStates.h"
 #include "uConsoleSheet.h"
 #include "uDependencies.h"
 #include "uInterfaceSheet.h"

@@ -1,6 +1,6 @@
 #include "uStatusShape.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 
 #include <QPainter>
 
@@ -28,7 +28,7 @@ void TStatusShape::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, m_rounded);
     const qreal pen = m_alert ? 2.5 : 1;
     p.setPen(QPen(m_alert ? QColor(220, 0, 0) : QColor(90, 90, 90), pen));
-    p.setBrush(ctlcolor::ToQColor(m_colour));
+    p.setBrush(ToQColor(m_colour));
     const QRectF r = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     if (m_rounded)
         p.drawRoundedRect(r, 8, 8);

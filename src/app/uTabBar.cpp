@@ -1,6 +1,6 @@
 #include "uTabBar.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +30,6 @@ void TTabElement::SetSelected(bool selected)
 
 void TTabElement::RebuildFace()
 {
-    using ctlcolor::ToQColor;
     m_face = QImage(qMax(width(), 1), qMax(height(), 1), QImage::Format_RGB32);
     m_faceValid = true;
     const uint32_t top = m_selected ? SelectedTop : FaceTop;
@@ -39,7 +38,7 @@ void TTabElement::RebuildFace()
     const int h = m_face.height();
     for (int y = 0; y < h; ++y) {
         const double f = h > 1 ? 1.0 - double(y) / double(h - 1) : 1.0;
-        p.setPen(ToQColor(ctlcolor::Blend(top, bottom, f)));
+        p.setPen(ToQColor(Blend(top, bottom, f)));
         p.drawLine(0, y, m_face.width() - 1, y);
     }
     p.setPen(ToQColor(FrameColour));
@@ -143,7 +142,7 @@ void TTabBar::SelectTab(int i)
 void TTabBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), ctlcolor::ToQColor(BarColour));
+    p.fillRect(rect(), ToQColor(BarColour));
 }
 
 void TTabBar::resizeEvent(QResizeEvent *)

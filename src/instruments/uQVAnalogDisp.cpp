@@ -1,16 +1,9 @@
 #include "uQVAnalogDisp.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uQVCaptionRow.h"
 #include "uQVDrawing.h"
 #include "uQVGaugeSettings.h"
-#include "uQVNumericDisp.h"
 #include "uQVScale.h"
-#include "uQVSharedSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,10 +47,8 @@ QString Caption(bool showName, const QString &name, const QString &unitPart, boo
 }
 } // namespace
 
-TQVAnalogDisp::TQVAnalogDisp(QWidget *owner) : TQVElement(owner)
+TQVAnalogDisp::TQVAnalogDisp(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVAnalogDisp");
-    QVFileLoadSet = s_section;
     InputKind = 1;
     resize(200, 40);
     SetBckGndColor(AnalogBckGnd);
@@ -88,16 +79,6 @@ TQVAnalogDisp::TQVAnalogDisp(QWidget *owner) : TQVElement(owner)
     Relayout();
 }
 
-TQVAnalogDisp *TQVAnalogDisp::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVAnalogDisp>();
-}
-
-TQVElement *TQVAnalogDisp::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
 double TQVAnalogDisp::ValueToFraction(double v) const
 {
     return ScaleFraction(v, m_minScale, m_maxScale);
@@ -111,8 +92,8 @@ double TQVAnalogDisp::FractionToValue(double f) const
 QString TQVAnalogDisp::NumberText(double v) const
 {
     QString t = ScaleNumberText(v, m_decimals);
-    if (m_showUnit && !m_unitText.isEmpty())
-        t += m_unitText;
+    if (ShowUnit() && !UnitText().isEmpty())
+        t += UnitText();
     return t;
 }
 
@@ -176,12 +157,12 @@ void TQVAnalogDisp::SourceChanged()
 
 void TQVAnalogDisp::BuildCaptions()
 {
-    const QString unitPart = m_showUnit && !m_unitText.isEmpty() && !m_showNumeric
-                                 ? QStringLiteral(" in ") + m_unitText
+    const QString unitPart = ShowUnit() && !UnitText().isEmpty() && !m_showNumeric
+                                 ? QStringLiteral(" in ") + UnitText()
                                  : QString();
     if (Mode() != TAnalogDisp::ModeOut)
-        NameLabel->setText(Caption(m_showName, Denom(), unitPart, m_showSource, QStringLiteral("="),
-                                   Source, m_showNumeric && (m_showName || m_showSource)));
+        NameLabel->setText(Caption(ShowName(), Denom(), unitPart, ShowSource(), QStringLiteral("="),
+                                   Source, m_showNumeric && (ShowName() || ShowSource())));
     if (Mode() != TAnalogDisp::ModeIn)
         OutNameLabel->setText(Caption(m_showOutName, OutLine->Denom(), unitPart, m_showOutSource,
                                       QStringLiteral("->"), OutLine->Source,
@@ -202,7 +183,7 @@ void TQVAnalogDisp::UpdateLabels()
         l->resize(l->width(), shown || keepHeight ? h : 0);
         l->setVisible(shown);
     };
-    const bool inCaption = m_showName || m_showUnit || m_showSource || m_showNumeric;
+    const bool inCaption = ShowName() || ShowUnit() || ShowSource() || m_showNumeric;
     const bool outCaption = m_showOutName || m_showOutSource || m_showNumeric;
     switch (mode) {
     case TAnalogDisp::ModeIn:
@@ -212,7 +193,7 @@ void TQVAnalogDisp::UpdateLabels()
         set(OutValueLabel, false, true);
         break;
     case TAnalogDisp::ModeOut:
-        set(OutNameLabel, outCaption || m_showUnit, false);
+        set(OutNameLabel, outCaption || ShowUnit(), false);
         set(NameLabel, false, false);
         set(OutValueLabel, m_showNumeric, true);
         set(ValueLabel, false, true);
@@ -387,12 +368,10 @@ void TQVAnalogDisp::SetOutSource(const QString &s)
     SyncEditComp();
 }
 
-void TQVAnalogDisp::SetUnitText(const QString &s)
+void TQVAnalogDisp::UnitChanged()
 {
-    m_unitText = s.left(MaxUnitLength);
     UpdateLabels();
     Relayout();
-    SyncEditComp();
 }
 
 void TQVAnalogDisp::SetCaptionSwitch(bool &member, bool b, bool rebuildScale)
@@ -408,29 +387,14 @@ void TQVAnalogDisp::SetCaptionSwitch(bool &member, bool b, bool rebuildScale)
     SyncEditComp();
 }
 
-void TQVAnalogDisp::SetShowName(bool b)
-{
-    SetCaptionSwitch(m_showName, b);
-}
-
 void TQVAnalogDisp::SetShowOutName(bool b)
 {
     SetCaptionSwitch(m_showOutName, b);
 }
 
-void TQVAnalogDisp::SetShowSource(bool b)
-{
-    SetCaptionSwitch(m_showSource, b);
-}
-
 void TQVAnalogDisp::SetShowOutSource(bool b)
 {
     SetCaptionSwitch(m_showOutSource, b);
-}
-
-void TQVAnalogDisp::SetShowUnit(bool b)
-{
-    SetCaptionSwitch(m_showUnit, b);
 }
 
 void TQVAnalogDisp::SetShowNumeric(bool b)
@@ -559,14 +523,8 @@ void TQVAnalogDisp::SetOrientation(int o)
     TPropertyEditor::Refresh();
 }
 
-TFontValue TQVAnalogDisp::Font() const
+void TQVAnalogDisp::ApplyFont(const TFontValue &f)
 {
-    return FromQFont(NameLabel->font(), m_fontColor);
-}
-
-void TQVAnalogDisp::SetFont(const TFontValue &f)
-{
-    m_fontColor = f.Color;
     ApplyFontValue(NameLabel, f);
     for (QLabel *l : {OutNameLabel, ValueLabel, OutValueLabel})
         CopyFont(NameLabel, l);
@@ -576,7 +534,6 @@ void TQVAnalogDisp::SetFont(const TFontValue &f)
     // widths that follow from them.
     Relayout();
     Relayout();
-    SyncEditComp();
 }
 
 void TQVAnalogDisp::ApplyRowVisibility(int mode)
@@ -590,72 +547,64 @@ void TQVAnalogDisp::ApplyRowVisibility(int mode)
     s_rows.OutName->setVisible(out);
     s_rows.Output->setVisible(out);
     s_rows.Steps->setEnabled(out);
-    TPropertyEditor::ArrangeRows(s_listing);
+    TPropertyEditor::ArrangeRows(Listing());
 }
 
-void TQVAnalogDisp::EEInit()
+void TQVAnalogDisp::Describe(TKindSettings<TQVAnalogDisp> &s)
 {
     using C = TQVAnalogDisp;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    const QString show = QStringLiteral("Zeigen");
-    TEEETitel::Add(QStringLiteral("Analoganzeige/-schieber"));
-    TEEELinie::Add();
-    s_rows.Name =
-        TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), show, EEBind<C>(&C::Denom, &C::SetDenom),
-                                 EEBind<C>(&C::ShowName, &C::SetShowName));
-    s_rows.OutName = TEEEZeichenUAuswahl::Add(QStringLiteral("Name Ausgang"), show,
-                                              EEBind<C>(&C::OutDenom, &C::SetOutDenom),
-                                              EEBind<C>(&C::ShowOutName, &C::SetShowOutName));
-    s_rows.Input = TEEEEingangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
-                                            EEBind<C>(&C::ShowSource, &C::SetShowSource));
-    s_rows.Output = TEEEAusgangUAuswahl::Add(EEBind<C>(&C::OutSource, &C::SetOutSource),
-                                             EEBind<C>(&C::ShowOutSource, &C::SetShowOutSource));
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Einheit"), show,
-                             EEBind<C>(&C::UnitText, &C::SetUnitText),
-                             EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
-    TEEELinie::Add();
+    const auto keep = [](QPointer<TEEEintrag> &slot) {
+        return [&slot](TEEEintrag *row) { slot = row; };
+    };
+    s.Title(QStringLiteral("Analoganzeige/-schieber"));
+    s.Line();
+    s.NameShow("showName");
+    s.Keep(keep(s_rows.Name));
+    s.TextShow(QStringLiteral("Name Ausgang"), "outDenom", &C::OutDenom, &C::SetOutDenom,
+               "showOutName", &C::ShowOutName, &C::SetShowOutName);
+    s.Keep(keep(s_rows.OutName));
+    s.SourceShow("source", "showSource");
+    s.Keep(keep(s_rows.Input));
+    s.OutputShow("outSource", &C::OutSource, &C::SetOutSource, "showOutSource", &C::ShowOutSource,
+                 &C::SetShowOutSource);
+    s.Keep(keep(s_rows.Output));
+    s.UnitShow();
+    s.Line();
     // Reading the mode into the panel also shows the rows that fit it.
-    AddModeRows(EEBind<C>(
-                    [](C &c) {
-                        ApplyRowVisibility(c.Mode());
-                        return c.Mode();
-                    },
-                    &C::SetMode),
-                EEBind<C>(&C::Orientation, &C::SetOrientation));
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Numerischen Wert"), QStringLiteral("zeigen"),
-                         EEBind<C>(&C::ShowNumeric, &C::SetShowNumeric));
-    TEEEAuswahlFeld::Add(QStringLiteral("Skalenbeschriftung"), QStringLiteral("zeigen"),
-                         EEBind<C>(&C::ScaleLabeling, &C::SetScaleLabeling));
-    TEEEIntFeld::Add(QStringLiteral("Nachkommastellen"), EEBind<C>(&C::Decimals, &C::SetDecimals));
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEERealPaar::Add(QStringLiteral("Skalenbereich"), QStringLiteral("Min"), QStringLiteral("Max"),
-                      EEBind<C>(&C::MinScale, &C::SetMinScale),
-                      EEBind<C>(&C::MaxScale, &C::SetMaxScale));
-    TEEELinie::Add();
-    TEEEIntDoppel::Add(QStringLiteral("Teilung"), QStringLiteral("Feinteilung"),
-                       EEBind<C>(&C::Spacing, &C::SetSpacing),
-                       EEBind<C>(&C::SubSpacing, &C::SetSubSpacing));
-    TEEERealDoppel::Add(QStringLiteral("Skalenstärke"), QStringLiteral("Fein"),
-                        EEBind<C>(&C::Thickness, &C::SetThickness),
-                        EEBind<C>(&C::SubThickness, &C::SetSubThickness));
-    TEEELinie::Add();
-    s_rows.Steps = TEEEIntFeld::Add(QStringLiteral("Schritte Schieber"),
-                                    EEBind<C>(&C::SlideSteps, &C::SetSlideSteps));
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    TEEEFarbe::Add(QStringLiteral("Zeigerfarbe"), EEBind<C>(&C::NeedleColor, &C::SetNeedleColor));
-    TEEEFarbe::Add(QStringLiteral("Skalenfarbe"), EEBind<C>(&C::ScaleColor, &C::SetScaleColor));
-    AddBckGndColorRow();
-    TEEEFarbe::Add(QStringLiteral("Skalenhintergrund"),
-                   EEBind<C>(&C::ScaleBckGndColor, &C::SetScaleBckGndColor));
-    AddFrameLineRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+    ModeSettings(s, [](C &c) {
+        ApplyRowVisibility(c.Mode());
+        return c.Mode();
+    });
+    s.Line();
+    s.Bool(QStringLiteral("Numerischen Wert"), QStringLiteral("zeigen"), "showNumeric",
+           &C::ShowNumeric, &C::SetShowNumeric);
+    s.Bool(QStringLiteral("Skalenbeschriftung"), QStringLiteral("zeigen"), "scaleLabeling",
+           &C::ScaleLabeling, &C::SetScaleLabeling);
+    s.Int(QStringLiteral("Nachkommastellen"), "decimal", &C::Decimals, &C::SetDecimals);
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.RealPair(QStringLiteral("Skalenbereich"), QStringLiteral("Min"), QStringLiteral("Max"),
+               "minScale", &C::MinScale, &C::SetMinScale, "maxScale", &C::MaxScale,
+               &C::SetMaxScale);
+    s.Line();
+    s.IntDouble(QStringLiteral("Teilung"), QStringLiteral("Feinteilung"), "spacing", &C::Spacing,
+                &C::SetSpacing, "subspacing", &C::SubSpacing, &C::SetSubSpacing);
+    s.RealDouble(QStringLiteral("Skalenstärke"), QStringLiteral("Fein"), "thickness", &C::Thickness,
+                 &C::SetThickness, "subThickness", &C::SubThickness, &C::SetSubThickness);
+    s.Line();
+    s.Int(QStringLiteral("Schritte Schieber"), "slideSpacing", &C::SlideSteps, &C::SetSlideSteps);
+    s.Keep(keep(s_rows.Steps));
+    s.Line();
+    s.Font();
+    s.Color(QStringLiteral("Zeigerfarbe"), "needleColor", &C::NeedleColor, &C::SetNeedleColor);
+    s.Color(QStringLiteral("Skalenfarbe"), "scaleColor", &C::ScaleColor, &C::SetScaleColor);
+    s.BckGndColor();
+    s.Color(QStringLiteral("Skalenhintergrund"), "scaleBckGndColor", &C::ScaleBckGndColor,
+            &C::SetScaleBckGndColor);
+    s.FrameLine();
+    s.Line();
+    s.Description(
         200,
         QStringLiteral(
             "Zeigt Zahlenwert, der sich aus der in Eingang definierten Berechnungsvorschrift "
@@ -664,43 +613,13 @@ void TQVAnalogDisp::EEInit()
             "und Ausgang). Eingangswerte müssen als Zahlenwert (\"F\") formatiert sein \r\nBsp: "
             "Eingang \"#5\" führt mit Befehl \"#5F12;\" zur Darstellung des Wertes \"12\" auf "
             "der Skala."));
-    TEEELinie::Add();
-    ApplyRowVisibility(TAnalogDisp::ModeIn);
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVAnalogDisp::FLInit(TFileLoad &loader)
-{
-    using C = TQVAnalogDisp;
-    s_section = loader.AddSet(QStringLiteral("QVANALOGDISP"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("outDenom"), &C::OutDenom, &C::SetOutDenom);
-    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
-    b.String(QStringLiteral("outSource"), &C::OutSource, &C::SetOutSource);
-    b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
-    b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showOutName"), &C::ShowOutName, &C::SetShowOutName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    b.Bool(QStringLiteral("showOutSource"), &C::ShowOutSource, &C::SetShowOutSource);
-    b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
-    BindModeKeys<C>(b);
-    b.Bool(QStringLiteral("showNumeric"), &C::ShowNumeric, &C::SetShowNumeric);
-    b.Bool(QStringLiteral("scaleLabeling"), &C::ScaleLabeling, &C::SetScaleLabeling);
-    BindGeometryKeys(b);
-    b.Integer(QStringLiteral("decimal"), &C::Decimals, &C::SetDecimals);
-    b.Real(QStringLiteral("minScale"), &C::MinScale, &C::SetMinScale);
-    b.Real(QStringLiteral("maxScale"), &C::MaxScale, &C::SetMaxScale);
-    b.Integer(QStringLiteral("spacing"), &C::Spacing, &C::SetSpacing);
-    b.Integer(QStringLiteral("subspacing"), &C::SubSpacing, &C::SetSubSpacing);
-    b.Real(QStringLiteral("thickness"), &C::Thickness, &C::SetThickness);
-    b.Real(QStringLiteral("subThickness"), &C::SubThickness, &C::SetSubThickness);
-    b.Integer(QStringLiteral("slideSpacing"), &C::SlideSteps, &C::SetSlideSteps);
-    BindFontKey<C>(b);
-    BindBckGndColorKey(b);
-    b.Color(QStringLiteral("scaleBckGndColor"), &C::ScaleBckGndColor, &C::SetScaleBckGndColor);
-    b.Color(QStringLiteral("needleColor"), &C::NeedleColor, &C::SetNeedleColor);
-    b.Color(QStringLiteral("scaleColor"), &C::ScaleColor, &C::SetScaleColor);
-    BindFrameLineKeys(b);
+    s.Line();
+    s.AfterRows([] { ApplyRowVisibility(TAnalogDisp::ModeIn); });
+    s.FileOrder({"denom",       "outDenom",         "source",       "outSource",     "unit",
+                 "showName",    "showOutName",      "showSource",   "showOutSource", "showUnit",
+                 "mode",        "orientation",      "showNumeric",  "scaleLabeling", "position",
+                 "size",        "decimal",          "minScale",     "maxScale",      "spacing",
+                 "subspacing",  "thickness",        "subThickness", "slideSpacing",  "font",
+                 "bckGndColor", "scaleBckGndColor", "needleColor",  "scaleColor",    "frameColor",
+                 "framewidth"});
 }

@@ -4,29 +4,22 @@
 // Captions and numeric values above the scale, labels along it; horizontal or vertical.
 #include "uAnalogDisp.h"
 #include "uEEEintrag.h"
-#include "uQVControls.h"
+#include "uQVCaptioned.h"
 #include "uQVFont.h"
+#include "uQVKind.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <vector>
 
-class TEEListing;
-class TFileLoad;
-class TFLSet;
-
-class TQVAnalogDisp : public TQVElement
+class TQVAnalogDisp : public TQVKind<TQVAnalogDisp, TQVCaptioned>
 {
     Q_OBJECT
 public:
     explicit TQVAnalogDisp(QWidget *owner);
 
-    static TQVAnalogDisp *CreateNew();
-    static void EEInit();
-    // Registers the project-file section with the loader.
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    static constexpr char SectionName[] = "QVANALOGDISP";
+    static void Describe(TKindSettings<TQVAnalogDisp> &s);
 
     TAnalogDisp *Gauge;
     // Carries the output formula (InputKind 3), the output name and the last sent value.
@@ -44,8 +37,6 @@ public:
     void SourceChanged() override;
     void Relayout() override;
     void ShowCompileState() override;
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
 
     double ValueToFraction(double v) const;
     double FractionToValue(double f) const;
@@ -65,18 +56,10 @@ public:
     void SetOutDenom(const QString &s);
     QString OutSource() const { return OutLine->Source; }
     void SetOutSource(const QString &s);
-    QString UnitText() const { return m_unitText; }
-    void SetUnitText(const QString &s);
-    bool ShowName() const { return m_showName; }
-    void SetShowName(bool b);
     bool ShowOutName() const { return m_showOutName; }
     void SetShowOutName(bool b);
-    bool ShowSource() const { return m_showSource; }
-    void SetShowSource(bool b);
     bool ShowOutSource() const { return m_showOutSource; }
     void SetShowOutSource(bool b);
-    bool ShowUnit() const { return m_showUnit; }
-    void SetShowUnit(bool b);
     bool ShowNumeric() const { return m_showNumeric; }
     void SetShowNumeric(bool b);
     bool ScaleLabeling() const { return m_scaleLabeling; }
@@ -109,8 +92,12 @@ public:
     // 0 horizontal, 1 vertical.
     int Orientation() const { return Gauge->Vertical() ? 1 : 0; }
     void SetOrientation(int o);
-    TFontValue Font() const;
-    void SetFont(const TFontValue &f);
+
+protected:
+    void SwitchCaption(bool &member, bool b) override { SetCaptionSwitch(member, b); }
+    void UnitChanged() override;
+    QFont CaptionFont() const override { return NameLabel->font(); }
+    void ApplyFont(const TFontValue &f) override;
 
 private:
     void UpdateLabels();
@@ -132,10 +119,6 @@ private:
 
     double m_minScale = 0;
     double m_maxScale = 100;
-    QString m_unitText;
-    bool m_showName = false;
-    bool m_showUnit = false;
-    bool m_showSource = false;
     bool m_scaleLabeling = false;
     bool m_showNumeric = false;
     bool m_showOutName = false;
@@ -148,13 +131,10 @@ private:
     int m_scaleLabelHeight = 0;
     int m_targetGaugeWidth = 0;
     int m_targetGaugeHeight = 0;
-    uint32_t m_fontColor = clDefault;
 
     struct TModeRows
     {
         QPointer<TEEEintrag> Name, OutName, Input, Output, Steps;
     };
     static inline TModeRows s_rows;
-    static inline QPointer<TEEListing> s_listing;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
 };

@@ -1,17 +1,10 @@
 #include "uQVBargraph.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVConvert.h"
 #include "uQVDrawing.h"
 #include "uQVGaugeSettings.h"
-#include "uQVNumericDisp.h"
 #include "uQVScale.h"
-#include "uQVSharedSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +27,8 @@ QString MarkText(double v)
 }
 } // namespace
 
-TQVBargraph::TQVBargraph(QWidget *owner) : TQVElement(owner)
+TQVBargraph::TQVBargraph(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVBargraph");
-    QVFileLoadSet = s_section;
     InputKind = 1;
     OutLine = CreateSubElement(this, 3);
     SetBckGndColor(0x00A6A6A6);
@@ -62,16 +53,6 @@ TQVBargraph::TQVBargraph(QWidget *owner) : TQVElement(owner)
     ValueIsNumber = true;
     TimerRefresh = true;
     UpdateCaption();
-}
-
-TQVBargraph *TQVBargraph::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVBargraph>();
-}
-
-TQVElement *TQVBargraph::Duplicate()
-{
-    return DuplicateInto(CreateNew());
 }
 
 double TQVBargraph::ValueToFraction(double v) const
@@ -123,11 +104,11 @@ void TQVBargraph::ShowCompileState()
 
 void TQVBargraph::UpdateCaption()
 {
-    if (m_showName || m_showSource) {
+    if (ShowName() || ShowSource()) {
         QString c;
-        if (m_showName)
+        if (ShowName())
             c += Denom();
-        if (m_showSource)
+        if (ShowSource())
             c += QStringLiteral(" =") + Source;
         NameLabel->setText(c);
         m_captionHeight = TextHeightOf(NameLabel->font());
@@ -145,7 +126,7 @@ void TQVBargraph::UpdateMarks()
 {
     const int w = FrameWidth();
     const int W = width(), H = height();
-    const QString unit = m_showUnit ? m_unitText : QString();
+    const QString unit = ShowUnit() ? UnitText() : QString();
     const int th = TextHeightOf(MinLabel->font());
     for (auto [label, v] : {std::pair{MinLabel, m_minScale}, std::pair{MaxLabel, m_maxScale}}) {
         const QString t = MarkText(v) + unit;
@@ -197,40 +178,16 @@ void TQVBargraph::Grow(int dw, int dh)
     ResizeSelf(width() + dw, height() + dh);
 }
 
-void TQVBargraph::SetCaptionSwitch(bool &member, bool &other, bool b)
+void TQVBargraph::SwitchCaption(bool &member, bool b)
 {
     if (member == b)
         return;
+    const bool lineBefore = ShowName() || ShowSource();
     member = b;
-    // The caption line comes or goes with the first of the two switches.
-    if (!other)
-        Grow(0, (b ? 1 : -1) * TextHeightOf(NameLabel->font()));
+    const bool lineAfter = ShowName() || ShowSource();
+    if (lineBefore != lineAfter)
+        Grow(0, (lineAfter ? 1 : -1) * TextHeightOf(NameLabel->font()));
     UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVBargraph::SetShowName(bool b)
-{
-    SetCaptionSwitch(m_showName, m_showSource, b);
-}
-
-void TQVBargraph::SetShowSource(bool b)
-{
-    SetCaptionSwitch(m_showSource, m_showName, b);
-}
-
-void TQVBargraph::SetShowUnit(bool b)
-{
-    m_showUnit = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVBargraph::SetUnitText(const QString &s)
-{
-    m_unitText = s.left(MaxUnitLength);
-    UpdateCaption();
-    SyncEditComp();
 }
 
 void TQVBargraph::SetShowMarks(bool b)
@@ -356,91 +313,52 @@ void TQVBargraph::SetOutSource(const QString &s)
     SyncEditComp();
 }
 
-void TQVBargraph::EEInit()
+void TQVBargraph::Describe(TKindSettings<TQVBargraph> &s)
 {
     using C = TQVBargraph;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Balkenanzeige"));
-    TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::Denom, &C::SetDenom),
-                             EEBind<C>(&C::ShowName, &C::SetShowName));
-    TEEEEingangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
-                             EEBind<C>(&C::ShowSource, &C::SetShowSource));
-    TEEEAusgang::Add(EEBind<C>(&C::OutSource, &C::SetOutSource));
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Einheit"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::UnitText, &C::SetUnitText),
-                             EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
-    TEEELinie::Add();
-    AddModeRows(EEBind<C>(&C::Mode, &C::SetMode), EEBind<C>(&C::Orientation, &C::SetOrientation));
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Skalenbeschriftung"), QStringLiteral("Zeigen"),
-                         EEBind<C>(&C::ShowMarks, &C::SetShowMarks));
-    TEEELinie::Add();
-    TEEERealPaar::Add(QStringLiteral("Skalenbereich"), QStringLiteral("Min"), QStringLiteral("Max"),
-                      EEBind<C>(&C::MinScale, &C::SetMinScale),
-                      EEBind<C>(&C::MaxScale, &C::SetMaxScale));
-    TEEELinie::Add();
-    TEEEIntFeld::Add(QStringLiteral("Anzahl Stufen"), EEBind<C>(&C::StepQty, &C::SetStepQty));
-    TEEEIntFeld::Add(QStringLiteral("Stufenabstand"),
-                     EEBind<C>(&C::StepClearance, &C::SetStepClearance));
-    TEEEIntPaar::Add(QStringLiteral("Randabstand"), QStringLiteral("X="), QStringLiteral("Y="),
-                     EEBind<C>(&C::ClearanceX, &C::SetClearanceX),
-                     EEBind<C>(&C::ClearanceY, &C::SetClearanceY));
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Leuchteffekt"), QStringLiteral("Leuchtfarbe"),
-                         EEBind<C>(&C::EffectA, &C::SetEffectA));
-    TEEEAuswahlFeld::Add(QStringLiteral("Leuchteffekt"), QStringLiteral("Schattenfarbe"),
-                         EEBind<C>(&C::EffectB, &C::SetEffectB));
-    TEEELinie::Add();
-    TEEEFarbe::Add(QStringLiteral("Leuchtfarbe"), EEBind<C>(&C::LightColor, &C::SetLightColor));
-    TEEEFarbe::Add(QStringLiteral("Schattenfarbe"), EEBind<C>(&C::DarkColor, &C::SetDarkColor));
-    TEEEFarbe::Add(QStringLiteral("Balkenhintergrund"),
-                   EEBind<C>(&C::BarBckGndColor, &C::SetBarBckGndColor));
-    AddFrameRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+    s.CaptionStart(QStringLiteral("Balkenanzeige"), "showName", TFormulaRow::Input, "inSource");
+    s.Output("outSource", &C::OutSource, &C::SetOutSource);
+    s.UnitShow();
+    s.Line();
+    ModeSettings(s);
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.Bool(QStringLiteral("Skalenbeschriftung"), QStringLiteral("Zeigen"), "showMarks",
+           &C::ShowMarks, &C::SetShowMarks);
+    s.Line();
+    s.RealPair(QStringLiteral("Skalenbereich"), QStringLiteral("Min"), QStringLiteral("Max"),
+               "minScale", &C::MinScale, &C::SetMinScale, "maxScale", &C::MaxScale,
+               &C::SetMaxScale);
+    s.Line();
+    s.Int(QStringLiteral("Anzahl Stufen"), "stepQty", &C::StepQty, &C::SetStepQty);
+    s.Int(QStringLiteral("Stufenabstand"), "stepClearance", &C::StepClearance,
+          &C::SetStepClearance);
+    s.IntPairXY(QStringLiteral("Randabstand"), QStringLiteral("X="), QStringLiteral("Y="),
+                "clearance", &C::ClearanceX, &C::SetClearanceX, &C::ClearanceY, &C::SetClearanceY);
+    s.Line();
+    s.Bool(QStringLiteral("Leuchteffekt"), QStringLiteral("Leuchtfarbe"), "effectA", &C::EffectA,
+           &C::SetEffectA);
+    s.Bool(QStringLiteral("Leuchteffekt"), QStringLiteral("Schattenfarbe"), "effectB", &C::EffectB,
+           &C::SetEffectB);
+    s.Line();
+    s.Color(QStringLiteral("Leuchtfarbe"), "lightColor", &C::LightColor, &C::SetLightColor);
+    s.Color(QStringLiteral("Schattenfarbe"), "darkColor", &C::DarkColor, &C::SetDarkColor);
+    s.Color(QStringLiteral("Balkenhintergrund"), "scaleBckGndColor", &C::BarBckGndColor,
+            &C::SetBarBckGndColor);
+    s.Frame();
+    s.Line();
+    s.Description(
         140, QStringLiteral("Die Balkenanzeige kann als Anzeigeinstrument oder zur Ausgabe "
                             "verwendet werden (entsprechend Modus einstellen). Bei Verwendung als "
                             "Ausgabe wird der Wert bei Loslassen der Maustaste gesendet.\r\nDieses "
                             "Instrument verarbeitet und sendet als Zahlenwert (\"F\") formatierte "
                             "Werte. "));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVBargraph::FLInit(TFileLoad &loader)
-{
-    using C = TQVBargraph;
-    // The one section name in mixed case; files compare it exactly.
-    s_section = loader.AddSet(QStringLiteral("QVBarGraph"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("inSource"), &C::GetSource, &C::SetSource);
-    b.String(QStringLiteral("outSource"), &C::OutSource, &C::SetOutSource);
-    b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
-    b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
-    BindModeKeys<C>(b);
-    b.Bool(QStringLiteral("showMarks"), &C::ShowMarks, &C::SetShowMarks);
-    BindGeometryKeys(b);
-    b.Real(QStringLiteral("minScale"), &C::MinScale, &C::SetMinScale);
-    b.Real(QStringLiteral("maxScale"), &C::MaxScale, &C::SetMaxScale);
-    b.Integer(QStringLiteral("stepQty"), &C::StepQty, &C::SetStepQty);
-    b.Integer(QStringLiteral("stepClearance"), &C::StepClearance, &C::SetStepClearance);
-    b.IntXY(QStringLiteral("clearance"), &C::ClearanceX, &C::SetClearanceX, &C::ClearanceY,
-            &C::SetClearanceY);
-    b.Bool(QStringLiteral("effectA"), &C::EffectA, &C::SetEffectA);
-    b.Bool(QStringLiteral("effectB"), &C::EffectB, &C::SetEffectB);
-    BindBckGndColorKey(b);
-    b.Color(QStringLiteral("scaleBckGndColor"), &C::BarBckGndColor, &C::SetBarBckGndColor);
-    b.Color(QStringLiteral("lightColor"), &C::LightColor, &C::SetLightColor);
-    b.Color(QStringLiteral("darkColor"), &C::DarkColor, &C::SetDarkColor);
-    BindFrameLineKeys(b);
+    s.Line();
+    s.FileOrder(
+        {"denom",     "inSource",    "outSource",        "unit",          "showName",  "showSource",
+         "showUnit",  "mode",        "orientation",      "showMarks",     "position",  "size",
+         "minScale",  "maxScale",    "stepQty",          "stepClearance", "clearance", "effectA",
+         "effectB",   "bckGndColor", "scaleBckGndColor", "lightColor",    "darkColor", "frameColor",
+         "framewidth"});
 }

@@ -3,28 +3,21 @@
 // result (mode "Eingang"), that the user drags to send a value to a channel (mode "Ausgang"), or
 // both. Optional caption above the bar and labels for the scale's ends.
 #include "uBargraph.h"
-#include "uQVControls.h"
+#include "uQVCaptioned.h"
+#include "uQVKind.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <atomic>
 
-class TEEListing;
-class TFileLoad;
-class TFLSet;
-
-class TQVBargraph : public TQVElement
+class TQVBargraph : public TQVKind<TQVBargraph, TQVCaptioned>
 {
     Q_OBJECT
 public:
     explicit TQVBargraph(QWidget *owner);
 
-    static TQVBargraph *CreateNew();
-    static void EEInit();
-    // Registers the project-file section with the loader.
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    // The one section name in mixed case; files compare it exactly.
+    static constexpr char SectionName[] = "QVBarGraph";
+    static void Describe(TKindSettings<TQVBargraph> &s);
 
     TBargraph *Gauge;
     // Carries the output formula (InputKind 3).
@@ -41,8 +34,6 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;
     void ShowCompileState() override;
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
 
     double ValueToFraction(double v) const;
     // Takes the bar's value as the instrument's own and sends it; returns the activity shown.
@@ -57,14 +48,6 @@ public:
     // --- settings ---
     QString OutSource() const { return OutLine->Source; }
     void SetOutSource(const QString &s);
-    QString UnitText() const { return m_unitText; }
-    void SetUnitText(const QString &s);
-    bool ShowName() const { return m_showName; }
-    void SetShowName(bool b);
-    bool ShowSource() const { return m_showSource; }
-    void SetShowSource(bool b);
-    bool ShowUnit() const { return m_showUnit; }
-    void SetShowUnit(bool b);
     bool ShowMarks() const { return m_showMarks; }
     void SetShowMarks(bool b);
     double MinScale() const { return m_minScale; }
@@ -96,18 +79,17 @@ public:
     int Orientation() const { return Gauge->Vertical() ? 1 : 0; }
     void SetOrientation(int o);
 
+protected:
+    // The caption line comes or goes with the first of the name and formula switches.
+    void SwitchCaption(bool &member, bool b) override;
+
 private:
     void UpdateMarks();
     // Grows (or, with a negative step, shrinks) the instrument.
     void Grow(int dw, int dh);
-    void SetCaptionSwitch(bool &member, bool &other, bool b);
 
     double m_minScale = 0;
     double m_maxScale = 100;
-    QString m_unitText;
-    bool m_showName = false;
-    bool m_showUnit = false;
-    bool m_showSource = false;
     bool m_showMarks = false;
     int m_captionHeight = 0;
     int m_markAreaHeight = 0;
@@ -116,7 +98,4 @@ private:
     int m_markWidth = 0;
     // The mode as the decoding thread reads it.
     std::atomic<bool> m_outputOnly{false};
-
-    static inline QPointer<TEEListing> s_listing;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
 };

@@ -1,21 +1,11 @@
 #include "uQVButton.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
-#include "uQVNumericDisp.h"
-#include "uQVSharedSettings.h"
-
 #include <QFocusEvent>
 #include <QMouseEvent>
 
-TQVButton::TQVButton(QWidget *owner) : TQVElement(owner)
+TQVButton::TQVButton(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVButton");
     InputKind = 3;
-    QVFileLoadSet = s_section;
     resize(100, 50);
     SetBckGndColor(0x00707070);
     ButtonControl = new QPushButton(QStringLiteral("Start"), this);
@@ -30,11 +20,6 @@ TQVButton::~TQVButton()
     // Backstop: no press outlives the instrument.
     EndPress();
     ButtonControl->removeEventFilter(this);
-}
-
-TQVButton *TQVButton::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVButton>();
 }
 
 void TQVButton::B1MouseClick()
@@ -103,11 +88,11 @@ bool TQVButton::eventFilter(QObject *watched, QEvent *event)
 void TQVButton::UpdateCaption()
 {
     QString t;
-    if (m_showName && m_showSource)
+    if (ShowName() && ShowSource())
         t = Denom() + QStringLiteral(" =") + Source;
-    else if (m_showName)
+    else if (ShowName())
         t = Denom();
-    else if (m_showSource)
+    else if (ShowSource())
         t = u'=' + Source;
     ButtonControl->setText(t);
 }
@@ -119,20 +104,6 @@ void TQVButton::Relayout()
                                std::max(0, height() - 2 * fw + 2));
 }
 
-void TQVButton::SetShowName(bool b)
-{
-    m_showName = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVButton::SetShowSource(bool b)
-{
-    m_showSource = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
 void TQVButton::SetDoubleNotify(bool b)
 {
     if (!b)
@@ -141,64 +112,33 @@ void TQVButton::SetDoubleNotify(bool b)
     SyncEditComp();
 }
 
-TFontValue TQVButton::Font() const
+void TQVButton::ApplyFont(const TFontValue &f)
 {
-    return FromQFont(ButtonControl->font(), m_fontColor);
-}
-
-void TQVButton::SetFont(const TFontValue &f)
-{
-    m_fontColor = f.Color;
     ButtonControl->setFont(ToQFont(f));
     QPalette pal = ButtonControl->palette();
     pal.setColor(QPalette::ButtonText, ToQColorOr(f.Color, Qt::black));
     ButtonControl->setPalette(pal);
-    SyncEditComp();
 }
 
-TQVElement *TQVButton::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVButton::EEInit()
+void TQVButton::Describe(TKindSettings<TQVButton> &s)
 {
     using C = TQVButton;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Taster"));
-    TEEELinie::Add();
-    AddNameAndOutputRows<C>();
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Ein-Aus-Signal"), QStringLiteral("Aktiv"),
-                         EEBind<C>(&C::DoubleNotify, &C::SetDoubleNotify));
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    AddFrameLineRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+    s.CaptionStart(QStringLiteral("Taster"), "showDenom", TFormulaRow::Output);
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.Bool(QStringLiteral("Ein-Aus-Signal"), QStringLiteral("Aktiv"), "doubleNotify",
+           &C::DoubleNotify, &C::SetDoubleNotify);
+    s.Line();
+    s.Font();
+    s.FrameLine();
+    s.Line();
+    s.Description(
         140, QStringLiteral("Sendet beim Drücken des Tasters den Wert 1 als Zahlenwert (\"F\"). "
                             "Im Modus \"Ein-Aus-Signal\" wird beim Durchdrücken des Tasters der "
                             "Wert 1 und beim Loslassen der Wert 0 gesendet.\r\nBsp: Mit Ausgang "
                             "\"#5\" erzeugt ein Drücken den Befehl \"#5F1;\""));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVButton::FLInit(TFileLoad &loader)
-{
-    using C = TQVButton;
-    s_section = loader.AddSet(QStringLiteral("QVBUTTON"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    BindNameKeys(b);
-    b.Bool(QStringLiteral("showDenom"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    BindGeometryKeys(b);
-    b.Bool(QStringLiteral("doubleNotify"), &C::DoubleNotify, &C::SetDoubleNotify);
-    BindFontKey<C>(b);
-    BindFrameLineKeys(b);
+    s.Line();
+    s.FileOrder({"denom", "source", "showDenom", "showSource", "position", "size", "doubleNotify",
+                 "font", "frameColor", "framewidth"});
 }

@@ -1,10 +1,7 @@
 #include "uQVChartBase.h"
 
 #include "uDependencies.h"
-#include "uEENumberRows.h"
-#include "uEERows.h"
 #include "uFileLoader.h"
-#include "uPropertyEditor.h"
 #include "uQVLimits.h"
 #include "uQVNumericDisp.h"
 
@@ -49,7 +46,7 @@ QString CutToBytes(const QString &s, int n)
 }
 
 TQVChartBase::TQVChartBase(QWidget *owner, int inputs)
-    : TQVElement(owner), m_inputCount(std::clamp(inputs, 1, MaxChartInputs))
+    : TQVCaptioned(owner), m_inputCount(std::clamp(inputs, 1, MaxChartInputs))
 {
     InputKind = 1;
     resize(300, 200);
@@ -236,25 +233,15 @@ void TQVChartBase::SetCurveColor(int curve, uint32_t c)
     SyncEditComp();
 }
 
-void TQVChartBase::SetUnitText(const QString &s)
+QString TQVChartBase::CutUnit(const QString &s) const
 {
-    m_unitText = CutToBytes(s, MaxUnitBytes);
-    BuildCaption();
-    SyncEditComp();
+    return CutToBytes(s, MaxUnitBytes);
 }
 
-void TQVChartBase::SetShowName(bool b)
+void TQVChartBase::SwitchCaption(bool &member, bool b)
 {
-    m_showName = b;
+    member = b;
     BuildCaption();
-    SyncEditComp();
-}
-
-void TQVChartBase::SetShowUnit(bool b)
-{
-    m_showUnit = b;
-    BuildCaption();
-    SyncEditComp();
 }
 
 void TQVChartBase::SetBckGndColor(uint32_t c)
@@ -266,10 +253,10 @@ void TQVChartBase::SetBckGndColor(uint32_t c)
 QString TQVChartBase::NameUnitText() const
 {
     QString t;
-    if (m_showName)
+    if (ShowName())
         t += Denom();
-    if (m_showUnit && !m_unitText.isEmpty())
-        t += QStringLiteral(" in ") + m_unitText;
+    if (ShowUnit() && !UnitText().isEmpty())
+        t += QStringLiteral(" in ") + UnitText();
     return t;
 }
 
@@ -313,34 +300,4 @@ void TQVChartInput::SetValue(double v)
 {
     TQVElement::SetValue(v);
     m_slot.store(v, std::memory_order_relaxed);
-}
-
-void AddChartScaleRows()
-{
-    using C = TQVChartBase;
-    TEEERealFeld::Add(QStringLiteral("Abtastperiode/Sek"),
-                      EEBind<C>(&C::SamplePeriod, &C::SetSamplePeriod));
-    TEEELinie::Add();
-    TEEERealPaar::Add(QStringLiteral("Zeitskala X"), QStringLiteral("Min"), QStringLiteral("Max"),
-                      EEBind<C>(&C::ScaleTMin, &C::SetScaleTMin),
-                      EEBind<C>(&C::ScaleTMax, &C::SetScaleTMax));
-    TEEERealPaar::Add(QStringLiteral("Werteskala Y"), QStringLiteral("Min"), QStringLiteral("Max"),
-                      EEBind<C>(&C::ScaleYMin, &C::SetScaleYMin),
-                      EEBind<C>(&C::ScaleYMax, &C::SetScaleYMax));
-    TEEELinie::Add();
-    TEEEIntPaar::Add(QStringLiteral("Skalenteilung"), QStringLiteral("Zeit X"),
-                     QStringLiteral("Wert Y"), EEBind<C>(&C::TickCountX, &C::SetTickCountX),
-                     EEBind<C>(&C::TickCountY, &C::SetTickCountY));
-}
-
-void BindChartScaleKeys(TFLBinder<TQVElement> &b)
-{
-    using C = TQVChartBase;
-    b.Real(QStringLiteral("dutycycle"), &C::SamplePeriod, &C::SetSamplePeriod);
-    b.Real(QStringLiteral("scaleTMin"), &C::ScaleTMin, &C::SetScaleTMin);
-    b.Real(QStringLiteral("scaleTMax"), &C::ScaleTMax, &C::SetScaleTMax);
-    b.Real(QStringLiteral("scaleYMin"), &C::ScaleYMin, &C::SetScaleYMin);
-    b.Real(QStringLiteral("scaleYMax"), &C::ScaleYMax, &C::SetScaleYMax);
-    b.IntXY(QStringLiteral("spacing"), &C::TickCountX, &C::SetTickCountX, &C::TickCountY,
-            &C::SetTickCountY);
 }

@@ -5,8 +5,8 @@
 // zoom holds the axis still; the postponed pages follow once the zoom is undone.
 #include "uChartWidget.h"
 #include "uCompareTimer.h"
-#include "uQVControls.h"
-#include "uFLBind.h"
+#include "uQVCaptioned.h"
+#include "uQVSettings.h"
 #include "uSampleQueue.h"
 
 #include <QLabel>
@@ -25,7 +25,7 @@ struct TChartSample
     std::array<double, MaxChartInputs> Values{};
 };
 
-class TQVChartBase : public TQVElement
+class TQVChartBase : public TQVCaptioned
 {
     Q_OBJECT
 public:
@@ -69,12 +69,6 @@ public:
     void SetCurveBackColor(uint32_t c);
     uint32_t CurveColor(int curve) const;
     void SetCurveColor(int curve, uint32_t c);
-    QString UnitText() const { return m_unitText; }
-    void SetUnitText(const QString &s);
-    bool ShowName() const { return m_showName; }
-    void SetShowName(bool b);
-    bool ShowUnit() const { return m_showUnit; }
-    void SetShowUnit(bool b);
 
     // The chart time of the latest sample: the sampling periods summed since the last reset.
     // User-interface thread.
@@ -89,8 +83,12 @@ protected:
     virtual QString CaptionLine() const { return NameUnitText(); }
     // The name, then " in " and the unit, as far as they are switched on.
     QString NameUnitText() const;
-    virtual bool CaptionShown() const { return m_showName || m_showUnit; }
+    virtual bool CaptionShown() const { return ShowName() || ShowUnit(); }
     void BuildCaption();
+    // The caption line is all a switch or the unit changes; the unit is cut to its bytes.
+    void SwitchCaption(bool &member, bool b) override;
+    void UnitChanged() override { BuildCaption(); }
+    QString CutUnit(const QString &s) const override;
     // The value slot the timing thread reads for input n (0: the chart's own formula).
     std::atomic<double> &InputSlot(int n) { return m_inputs[std::size_t(n)]; }
 
@@ -115,9 +113,6 @@ private:
     double m_scaleYMin = 0;
     double m_scaleYMax = 10;
     double m_pendingShift = 0;
-    QString m_unitText;
-    bool m_showName = false;
-    bool m_showUnit = false;
     int m_captionHeight = 0;
 };
 
@@ -134,10 +129,21 @@ private:
     std::atomic<double> &m_slot;
 };
 
-// Rows "Abtastperiode/Sek" to "Skalenteilung" with their separators, as both charts list them.
-void AddChartScaleRows();
-// Keys "dutycycle" to "spacing".
-void BindChartScaleKeys(TFLBinder<TQVElement> &b);
+// The sampling and scale settings every chart kind C shows and writes.
+template <class C> void ChartScaleSettings(TKindSettings<C> &s)
+{
+    s.Real(QStringLiteral("Abtastperiode/Sek"), "dutycycle", &C::SamplePeriod, &C::SetSamplePeriod);
+    s.Line();
+    s.RealPair(QStringLiteral("Zeitskala X"), QStringLiteral("Min"), QStringLiteral("Max"),
+               "scaleTMin", &C::ScaleTMin, &C::SetScaleTMin, "scaleTMax", &C::ScaleTMax,
+               &C::SetScaleTMax);
+    s.RealPair(QStringLiteral("Werteskala Y"), QStringLiteral("Min"), QStringLiteral("Max"),
+               "scaleYMin", &C::ScaleYMin, &C::SetScaleYMin, "scaleYMax", &C::ScaleYMax,
+               &C::SetScaleYMax);
+    s.Line();
+    s.IntPairXY(QStringLiteral("Skalenteilung"), QStringLiteral("Zeit X"), QStringLiteral("Wert Y"),
+                "spacing", &C::TickCountX, &C::SetTickCountX, &C::TickCountY, &C::SetTickCountY);
+}
 
 // s cut to at most n bytes of UTF-8, never inside a character.
 QString CutToBytes(const QString &s, int n);

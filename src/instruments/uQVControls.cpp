@@ -6,7 +6,6 @@
 #include "uQVColor.h"
 #include "uQVConvert.h"
 #include "uSendAnim.h"
-#include "uSheetList.h"
 #include "uTerminal.h"
 
 #include <QHelpEvent>
@@ -17,8 +16,7 @@
 
 namespace {
 TEditCompFactory g_editCompFactory;
-std::function<bool()> g_compileStateGate;
-bool g_compileStatesShown = false; // user-interface thread only
+std::function<TElementList *()> g_currentList;
 } // namespace
 
 std::unique_lock<std::mutex> LockDecode()
@@ -26,17 +24,23 @@ std::unique_lock<std::mutex> LockDecode()
     return Terminal() ? std::unique_lock(Terminal()->DecodeLock) : std::unique_lock<std::mutex>();
 }
 
+void SetCurrentElementList(std::function<TElementList *()> current)
+{
+    g_currentList = std::move(current);
+}
+
 QWidget *CurrentSheetWidget()
 {
-    return CurrentSheet();
+    TElementList *list = g_currentList ? g_currentList() : nullptr;
+    return list ? list->ListWidget() : nullptr;
 }
 
 TQVElement::TQVElement(QWidget *owner) : QWidget(owner)
 {
     TypeTag = QStringLiteral("TQVElement");
-    if (TSheet *sheet = CurrentSheet()) {
-        sheet->AddElement(this);
-        m_sheet = sheet;
+    if (TElementList *list = g_currentList ? g_currentList() : nullptr) {
+        m_sheet = list;
+        list->AddElement(this);
     }
     setAutoFillBackground(false);
     setGeometry(0, 0, 0, 0);
@@ -346,46 +350,4 @@ TActivity TQVElement::SendNumber(const TFormulaBase &out, double v)
     // A device cannot read "Nan" or "+Inf": such a number is refused, not sent.
     const bool ok = std::isfinite(v) && FloatToTextCheck(v, text);
     return SendCommand(out, u'F', ok ? std::optional<QString>(text) : std::nullopt);
-}
-
-void SetCompileStateGate(std::function<bool()> gate)
-{
-    g_compileStateGate = std::move(gate);
-}
-
-bool CompileStatesShown()
-{
-    return g_compileStatesShown;
-}
-
-void ShowAllCompileStates()
-{
-    if (!g_compileStateGate || !g_compileStateGate())
-        return;
-    if (Terminal() && Terminal()->Connected)
-        return;
-    TSheetList *list = SheetList();
-    if (!list)
-        return;
-    g_compileStatesShown = true;
-    list->ForEachQVElement([](TQVElement *e) {
-        e->ShowCompileState();
-        if (!e->IsSubElement && e->HideInRun)
-            e->setVisible(true);
-    });
-}
-
-void HideAllCompileStates()
-{
-    if (!g_compileStatesShown)
-        return;
-    g_compileStatesShown = false;
-    TSheetList *list = SheetList();
-    if (!list)
-        return;
-    list->ForEachQVElement([](TQVElement *e) {
-        e->HideCompileState();
-        if (!e->IsSubElement && e->HideInRun)
-            e->setVisible(false);
-    });
 }

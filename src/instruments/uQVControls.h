@@ -18,10 +18,26 @@
 
 class TEEListing;
 class TFLSet;
-class TSheet;
 class TQVElement;
 
-// The current sheet as the parent of new instruments (null without one).
+// The list of instruments that a sheet keeps, in stacking and saving order. The sheets
+// implement it and say which one is current; an instrument joins the current list when it is
+// made and leaves its list when it is destroyed.
+class TElementList
+{
+public:
+    virtual void AddElement(TQVElement *e) = 0;
+    virtual void RemoveElement(TQVElement *e) = 0;
+    // The widget new instruments of this list are placed on.
+    virtual QWidget *ListWidget() = 0;
+
+protected:
+    ~TElementList() = default;
+};
+
+// Installed by the sheets: the list new instruments join (null while there is none).
+void SetCurrentElementList(std::function<TElementList *()> current);
+// The current list's widget as the parent of new instruments (null without one).
 QWidget *CurrentSheetWidget();
 
 // The terminal's DecodeLock, held while the returned lock lives (nothing without a terminal).
@@ -123,9 +139,12 @@ public:
     void SetSyncSuspended(bool b);
     bool SyncSuspended() const { return m_syncSuspended; }
 
-    // The sheet whose list holds this element (null once the sheet is going away).
-    TSheet *Sheet() const { return m_sheet; }
+    // The sheet list that holds this element (null once the sheet is going away).
+    TElementList *Sheet() const { return m_sheet; }
     void DetachFromSheet() { m_sheet = nullptr; }
+    // Whether the sheets are in edit mode; the sheets set it.
+    bool EditMode() const { return m_editMode; }
+    void SetEditMode(bool b) { m_editMode = b; }
 
     static void SetEditCompFactory(TEditCompFactory factory);
 
@@ -174,7 +193,8 @@ private:
     uint32_t m_penColor = 0x00C0C0C0;
     uint32_t m_bckGndColor = 0x00FFFFFF;
     bool m_syncSuspended = false;
-    TSheet *m_sheet = nullptr;
+    bool m_editMode = false;
+    TElementList *m_sheet = nullptr;
 };
 
 template <class T> T *TQVElement::CreateOnCurrentSheet()
@@ -190,10 +210,3 @@ template <class T> T *TQVElement::CreateOnCurrentSheet()
 // Answers a tooltip event on at (the instrument or its edit-mode snapshot) with the element's
 // CompileMessage; without a message the event goes on to the widget below.
 bool ShowCompileMessageTip(const TQVElement *element, QWidget *at, QEvent *event);
-
-// Whether compile states may be shown: the main window answers with its "Kompilierstatus"
-// check box and edit mode. Without a gate, compile states are never shown.
-void SetCompileStateGate(std::function<bool()> gate);
-void ShowAllCompileStates();
-void HideAllCompileStates();
-bool CompileStatesShown();

@@ -1,17 +1,10 @@
 #include "uQVFileRec.h"
 
 #include "uDebugTrace.h"
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uQVLooks.h"
 #include "uQVNotice.h"
 #include "uQVNumericDisp.h"
 #include "uQVPictureFile.h"
-#include "uQVSharedSettings.h"
-#include "uRunSheet.h"
 
 #include <QPixmap>
 #include <chrono>
@@ -28,11 +21,9 @@ int64_t SteadyMs()
 } // namespace
 
 TQVFileRec::TQVFileRec(QWidget *owner)
-    : TQVElement(owner), Clock(&SteadyMs), WallClock(&QDateTime::currentDateTime)
+    : TQVKind(owner, true, true), Clock(&SteadyMs), WallClock(&QDateTime::currentDateTime)
 {
-    TypeTag = QStringLiteral("TQVFileRec");
     InputKind = 1;
-    QVFileLoadSet = s_section;
     resize(120, 40);
     CaptionLabel = new QLabel(this);
     CaptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -62,11 +53,6 @@ TQVFileRec::TQVFileRec(QWidget *owner)
 TQVFileRec::~TQVFileRec()
 {
     TNoticeBoard::Withdraw(this);
-}
-
-TQVFileRec *TQVFileRec::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVFileRec>();
 }
 
 QString TQVFileRec::RecordPath() const
@@ -170,7 +156,7 @@ void TQVFileRec::ReportFault(const QString &text)
     m_fault = text;
     ShowFaultState();
     // Hidden in run mode as it is, the recorder shows itself so that its state can be seen.
-    if (!(RunSheet() && RunSheet()->EditMode())) {
+    if (!EditMode()) {
         setVisible(true);
         raise();
     }
@@ -199,7 +185,7 @@ void TQVFileRec::ClearFault()
 
 void TQVFileRec::UpdateCaption()
 {
-    CaptionLabel->setText(NameSourceCaption(Denom(), Source, m_showName, m_showSource));
+    CaptionLabel->setText(NameSourceCaption(Denom(), Source, ShowName(), ShowSource()));
 }
 
 void TQVFileRec::Relayout()
@@ -221,53 +207,24 @@ void TQVFileRec::SetRecordFileName(const QString &name)
     SyncEditComp();
 }
 
-void TQVFileRec::SetShowName(bool b)
-{
-    m_showName = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVFileRec::SetShowSource(bool b)
-{
-    m_showSource = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-TQVElement *TQVFileRec::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVFileRec::EEInit()
+void TQVFileRec::Describe(TKindSettings<TQVFileRec> &s)
 {
     using C = TQVFileRec;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Dateirekorder"));
-    TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::Denom, &C::SetDenom),
-                             EEBind<C>(&C::ShowName, &C::SetShowName));
-    TEEEEingangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
-                             EEBind<C>(&C::ShowSource, &C::SetShowSource));
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEDateiauswahl::Add(QStringLiteral("Dateiname"),
-                          EEBind<C>(&C::RecordFileName, &C::SetRecordFileName));
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Nummerierung"), QStringLiteral("Aufzeichnen"),
-                         EEBind<C>(&C::Numbering, &C::SetNumbering));
-    TEEEAuswahlFeld::Add(QStringLiteral("Zeitstempel"), QStringLiteral("Aufzeichnen"),
-                         EEBind<C>(&C::WithTimestamp, &C::SetWithTimestamp));
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Dateiformat"), QStringLiteral("csv-kompatibel"),
-                         EEBind<C>(&C::CsvFormat, &C::SetCsvFormat));
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+    s.CaptionStart(QStringLiteral("Dateirekorder"), "showDenom");
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.FileName(QStringLiteral("Dateiname"), "file", &C::RecordFileName, &C::SetRecordFileName);
+    s.Line();
+    s.Bool(QStringLiteral("Nummerierung"), QStringLiteral("Aufzeichnen"), "ordinal", &C::Numbering,
+           &C::SetNumbering);
+    s.Bool(QStringLiteral("Zeitstempel"), QStringLiteral("Aufzeichnen"), "timestamp",
+           &C::WithTimestamp, &C::SetWithTimestamp);
+    s.Line();
+    s.Bool(QStringLiteral("Dateiformat"), QStringLiteral("csv-kompatibel"), "csvfile",
+           &C::CsvFormat, &C::SetCsvFormat);
+    s.Line();
+    s.Description(
         220, QStringLiteral("Schreibt eingehende numerische Werte in Datei. Optional können die "
                             "Werte durchnummeriert werden und/oder mit einem Zeitstempel (in "
                             "Sekunden) versehen werden. Nach dem Öffnen des Projekts und nach "
@@ -275,23 +232,7 @@ void TQVFileRec::EEInit()
                             "werden bei mehrmaligem Verbinden die Werte jeweils angehängt.\rDie "
                             "Option \"csv-kompatibel\" ermöglicht eine Spaltentrennung beim "
                             "Öffnen der Datei mit Tabellenkalkulationen."));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVFileRec::FLInit(TFileLoad &loader)
-{
-    using C = TQVFileRec;
-    s_section = loader.AddSet(QStringLiteral("QVFILEREC"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
-    b.Bool(QStringLiteral("showDenom"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    BindGeometryKeys(b);
-    b.String(QStringLiteral("file"), &C::RecordFileName, &C::SetRecordFileName);
-    b.Bool(QStringLiteral("ordinal"), &C::Numbering, &C::SetNumbering);
-    b.Bool(QStringLiteral("timestamp"), &C::WithTimestamp, &C::SetWithTimestamp);
-    b.Bool(QStringLiteral("csvfile"), &C::CsvFormat, &C::SetCsvFormat);
+    s.Line();
+    s.FileOrder({"denom", "source", "showDenom", "showSource", "position", "size", "file",
+                 "ordinal", "timestamp", "csvfile"});
 }

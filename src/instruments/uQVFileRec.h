@@ -6,8 +6,8 @@
 // written at the display refresh; none is dropped. A file that cannot be opened or written is
 // shown on the recorder (red frame, tooltip, visible while connected) and in the main window's
 // status area, once per connection.
-#include "uPropertyEditor.h"
-#include "uQVControls.h"
+#include "uQVCaptioned.h"
+#include "uQVKind.h"
 #include "uRecordBuffer.h"
 #include "uRecordWriter.h"
 
@@ -16,9 +16,7 @@
 #include <QPointer>
 #include <functional>
 
-class TFileLoad;
-
-class TQVFileRec : public TQVElement
+class TQVFileRec : public TQVKind<TQVFileRec, TQVCaptioned>
 {
     Q_OBJECT
 public:
@@ -27,11 +25,8 @@ public:
     explicit TQVFileRec(QWidget *owner);
     ~TQVFileRec() override;
 
-    static TQVFileRec *CreateNew();
-    static void EEInit();
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    static constexpr char SectionName[] = "QVFILEREC";
+    static void Describe(TKindSettings<TQVFileRec> &s);
 
     QLabel *CaptionLabel;
     QLabel *FileNameLabel;
@@ -53,15 +48,9 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
 
     QString RecordFileName() const { return m_fileName; }
     void SetRecordFileName(const QString &name);
-    bool ShowName() const { return m_showName; }
-    void SetShowName(bool b);
-    bool ShowSource() const { return m_showSource; }
-    void SetShowSource(bool b);
     bool CsvFormat() const { return m_layout.Csv; }
     void SetCsvFormat(bool b) { m_layout.Csv = b; }
     bool Numbering() const { return m_layout.Numbering; }
@@ -87,8 +76,6 @@ private:
     void WriteFailed(const QString &error);
 
     QString m_fileName;
-    bool m_showName = true;
-    bool m_showSource = true;
     TRecordLayout m_layout;
     TRecordBuffer m_buffer;
     TRecordWriter m_writer;
@@ -99,7 +86,4 @@ private:
     int64_t m_startTick = 0;
     QString m_fault;
     int64_t m_unrecorded = 0;
-
-    static inline QPointer<TEEListing> s_listing;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
 };

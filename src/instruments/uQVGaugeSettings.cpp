@@ -3,18 +3,6 @@
 #include "uEERows.h"
 #include "uQVGauge.h"
 
-TEEEAuswahlbox *AddModeRows(TEEAccessor<int> mode, TEEAccessor<int> orientation)
-{
-    TEEEAuswahlbox *row = TEEEAuswahlbox::Add(
-        QStringLiteral("Modus"),
-        {QStringLiteral("Eingang"), QStringLiteral("Ausgang"), QStringLiteral("Ein- und Ausgang")},
-        std::move(mode));
-    TEEEAuswahlbox::Add(QStringLiteral("Ausrichtung"),
-                        {QStringLiteral("Horizontal"), QStringLiteral("Vertikal")},
-                        std::move(orientation));
-    return row;
-}
-
 QStringList ModeNames()
 {
     return {QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("inOut")};

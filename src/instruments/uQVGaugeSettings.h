@@ -1,25 +1,34 @@
 #pragma once
 // What the gauge kinds (analog display, bar graph) share beyond the base settings: the mode and
-// orientation rows and keys, and the compile state by the formulas the mode uses.
-#include "uFLBind.h"
-#include "uPropertyEditor.h"
+// orientation settings, and the compile state by the formulas the mode uses.
 #include "uQVControls.h"
-
-class TEEEAuswahlbox;
-
-// Rows "Modus" ("Eingang", "Ausgang", "Ein- und Ausgang") and "Ausrichtung" ("Horizontal",
-// "Vertikal"); returns the mode row.
-TEEEAuswahlbox *AddModeRows(TEEAccessor<int> mode, TEEAccessor<int> orientation);
+#include "uQVSettings.h"
 
 // The values of the keys "mode" and "orientation".
 QStringList ModeNames();
 QStringList OrientationNames();
 
-// Keys "mode" and "orientation" of a gauge class C (Mode/SetMode, Orientation/SetOrientation).
-template <class C> void BindModeKeys(TFLBinder<TQVElement> &b)
+// Rows "Modus" ("Eingang", "Ausgang", "Ein- und Ausgang") and "Ausrichtung" ("Horizontal",
+// "Vertikal"), keys "mode" and "orientation", of a gauge kind C. rowMode: how the row reads the
+// mode, for a kind that does more when its mode is shown.
+template <class C, class G = int (C::*)() const>
+void ModeSettings(TKindSettings<C> &s, G rowMode = &C::Mode)
 {
-    b.Enum(QStringLiteral("mode"), ModeNames(), &C::Mode, &C::SetMode);
-    b.Enum(QStringLiteral("orientation"), OrientationNames(), &C::Orientation, &C::SetOrientation);
+    using S = TKindSettings<C>;
+    s.Custom(
+        [rowMode] {
+            return TEEEAuswahlbox::Add(QStringLiteral("Modus"),
+                                       {QStringLiteral("Eingang"), QStringLiteral("Ausgang"),
+                                        QStringLiteral("Ein- und Ausgang")},
+                                       EEBind<C>(rowMode, &C::SetMode));
+        },
+        {{QStringLiteral("mode"), [](TFLBinder<TQVElement> &b) {
+              b.Enum(QStringLiteral("mode"), ModeNames(), S::FileGet(&C::Mode),
+                     S::FileSet(&C::SetMode));
+          }}});
+    s.Choice(
+        QStringLiteral("Ausrichtung"), {QStringLiteral("Horizontal"), QStringLiteral("Vertikal")},
+        QStringLiteral("orientation"), OrientationNames(), &C::Orientation, &C::SetOrientation);
 }
 
 // The frame colour of compile states for a gauge whose mode uses its input formula (in), its

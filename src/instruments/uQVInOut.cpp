@@ -1,13 +1,7 @@
 #include "uQVInOut.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uQVConvert.h"
 #include "uQVPictureFile.h"
-#include "uQVSharedSettings.h"
 #include "uTerminal.h"
 
 #include <QPixmap>
@@ -17,11 +11,9 @@ constexpr uint32_t Silver = 0x00C0C0C0;
 constexpr int LineHeight = 20;
 } // namespace
 
-TQVInOut::TQVInOut(QWidget *owner) : TQVElement(owner)
+TQVInOut::TQVInOut(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVInOut");
     InputKind = 4;
-    QVFileLoadSet = s_section;
     OutLine = CreateSubElement(this, 3);
     resize(120, 60);
     NameLabel = new QLabel(this);
@@ -47,11 +39,6 @@ TQVInOut::TQVInOut(QWidget *owner) : TQVElement(owner)
     RunNotify = true;
     TimerRefresh = false;
     HideInRun = true;
-}
-
-TQVInOut *TQVInOut::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVInOut>();
 }
 
 void TQVInOut::Relay(QChar type, const QString &payload)
@@ -129,52 +116,32 @@ void TQVInOut::SetOutSource(const QString &s)
     SyncEditComp();
 }
 
-TQVElement *TQVInOut::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVInOut::EEInit()
+void TQVInOut::Describe(TKindSettings<TQVInOut> &s)
 {
     using C = TQVInOut;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Eingabe/Ausgabe"));
-    TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::Denom, &C::SetDenom),
-                             EEBind<C>(&C::ShowDenom, &C::SetShowDenom));
-    TEEEEingang::Add(EEBind<C>(&C::GetSource, &C::SetSource));
-    TEEEAusgang::Add(EEBind<C>(&C::OutSource, &C::SetOutSource));
-    TEEELinie::Add();
-    s_sizeRow = AddGeometryRows();
-    if (s_sizeRow)
-        s_sizeRow->Edit2->setReadOnly(true); // the height follows the name line
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Beim Ausführen"), QStringLiteral("ausblenden"),
-                         EEBind<C>(&C::GetHideInRun, &C::SetHideInRun));
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
-        160, QStringLiteral("Eingehende Werte werden berechnet und sofort an den Ausgang "
-                            "geleitet. Auf diese Weise können von der Gegenstelle ausgelöste "
-                            "Berechungen durchgeführt werden oder auch Werte von einer "
-                            "Schnittstelle an die nächste weitergeleitet werden.\rWenn kein "
-                            "Ausgang angegeben ist, wird der Eingang dennoch berechnet."));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVInOut::FLInit(TFileLoad &loader)
-{
-    using C = TQVInOut;
-    s_section = loader.AddSet(QStringLiteral("QVINOUT"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("inSource"), &C::GetSource, &C::SetSource);
-    b.String(QStringLiteral("outSource"), &C::OutSource, &C::SetOutSource);
-    b.Bool(QStringLiteral("showDenom"), &C::ShowDenom, &C::SetShowDenom);
-    BindGeometryKeys(b);
-    b.Bool(QStringLiteral("hideInRun"), &C::GetHideInRun, &C::SetHideInRun);
+    s.Title(QStringLiteral("Eingabe/Ausgabe"));
+    s.Line();
+    s.TextShow(QStringLiteral("Name"), "denom", &C::Denom, &C::SetDenom, "showDenom", &C::ShowDenom,
+               &C::SetShowDenom);
+    s.Input("inSource", &C::GetSource, &C::SetSource);
+    s.Output("outSource", &C::OutSource, &C::SetOutSource);
+    s.Line();
+    s.Geometry();
+    s.Keep([](TEEEintrag *row) {
+        s_sizeRow = qobject_cast<TEEEIntPaar *>(row);
+        if (s_sizeRow)
+            s_sizeRow->Edit2->setReadOnly(true); // the height follows the name line
+    });
+    s.Line();
+    s.Bool(QStringLiteral("Beim Ausführen"), QStringLiteral("ausblenden"), "hideInRun",
+           &C::GetHideInRun, &C::SetHideInRun);
+    s.Line();
+    s.Description(160,
+                  QStringLiteral("Eingehende Werte werden berechnet und sofort an den Ausgang "
+                                 "geleitet. Auf diese Weise können von der Gegenstelle ausgelöste "
+                                 "Berechungen durchgeführt werden oder auch Werte von einer "
+                                 "Schnittstelle an die nächste weitergeleitet werden.\rWenn kein "
+                                 "Ausgang angegeben ist, wird der Eingang dennoch berechnet."));
+    s.Line();
+    s.FileOrder({"denom", "inSource", "outSource", "showDenom", "position", "size", "hideInRun"});
 }

@@ -3,26 +3,21 @@
 // of its channels and the result goes out at once to its output channel, on the decoding
 // thread; a text reaching the single input channel goes out unchanged. In edit mode it shows
 // its name and both formulas; in run mode it is hidden.
-#include "uPropertyEditor.h"
-#include "uQVControls.h"
+#include "uQVKind.h"
 
 #include <QLabel>
 #include <QPointer>
 
 class TEEEIntPaar;
-class TFileLoad;
 
-class TQVInOut : public TQVElement
+class TQVInOut : public TQVKind<TQVInOut, TQVElement>
 {
     Q_OBJECT
 public:
     explicit TQVInOut(QWidget *owner);
 
-    static TQVInOut *CreateNew();
-    static void EEInit();
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    static constexpr char SectionName[] = "QVINOUT";
+    static void Describe(TKindSettings<TQVInOut> &s);
 
     QLabel *NameLabel;
     QLabel *InLabel;
@@ -39,8 +34,6 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;
     void ShowCompileState() override;
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
 
     bool ShowDenom() const { return m_showDenom; }
     void SetShowDenom(bool b);
@@ -54,7 +47,5 @@ private:
 
     bool m_showDenom = true;
 
-    static inline QPointer<TEEListing> s_listing;
     static inline QPointer<TEEEIntPaar> s_sizeRow;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
 };

@@ -24,9 +24,13 @@ template <class T> TQVElement *Create()
 }
 
 template <class T>
-TInstrumentKind Row(TKindId id, const char *tag, TKindMenu menu, int order, const char *caption)
+TInstrumentKind Row(TKindId id, TKindMenu menu, int order, const char *caption, const char *handler)
 {
-    return {id, tag, menu, order, caption, &Create<T>, &T::EEInit, &T::FLInit};
+    return {id,         T::staticMetaObject.className(),
+            menu,       order,
+            caption,    handler,
+            &Create<T>, &T::EEInit,
+            &T::FLInit};
 }
 
 using M = TKindMenu;
@@ -35,24 +39,27 @@ using K = TKindId;
 std::vector<TInstrumentKind> MakeTable()
 {
     return {
-        Row<TQVAnalogDisp>(K::AnalogDisp, "TQVAnalogDisp", M::AnalogDigital, 2,
-                           "Analogeanzeige/-schieber"),
-        Row<TQVNumericDisp>(K::NumericDisp, "TQVNumericDisp", M::AnalogDigital, 0,
-                            "Numerische Anzeige"),
-        Row<TQVTimeChart>(K::TimeChart, "TQVTimeChart", M::Diagramme, 0, "Zeitdiagramm"),
-        Row<TQVMultiTimeChart>(K::MultiTimeChart, "TQVMultiTimeChart", M::Diagramme, 1,
-                               "Mehrfachzeitdiagramm"),
-        Row<TQVRemoteLabel>(K::RemoteLabel, "TQVRemoteLabel", M::Textinstrum, 0, "Fernanzeige"),
-        Row<TQVStringSend>(K::StringSend, "TQVStringSend", M::Textinstrum, 1, "Zeichenausgabe"),
-        Row<TQVButton>(K::Button, "TQVButton", M::Schaltinstrum, 0, "Taster"),
-        Row<TQVled>(K::Led, "TQVled", M::Optische, 0, "LED-Anzeige"),
-        Row<TQVFileRec>(K::FileRec, "TQVFileRec", M::Erweitert, 1, "Dateirekorder"),
-        Row<TQVPicture>(K::Picture, "TQVPicture", M::Optische, 1, "Bildanzeige"),
-        Row<TQVSwitch>(K::Switch, "TQVSwitch", M::Schaltinstrum, 1, "Schaltleiste"),
-        Row<TQVInOut>(K::InOut, "TQVInOut", M::Erweitert, 0, "E/A-Kanal"),
-        Row<TQVBargraph>(K::Bargraph, "TQVBargraph", M::AnalogDigital, 3, "Balkenanzeige"),
-        Row<TQVNumericOut>(K::NumericOut, "TQVNumericOut", M::AnalogDigital, 1,
-                           "Numerische Ausgabe"),
+        Row<TQVAnalogDisp>(K::AnalogDisp, M::AnalogDigital, 2, "Analogeanzeige/-schieber",
+                           "ButtonAddGraphClick"),
+        Row<TQVNumericDisp>(K::NumericDisp, M::AnalogDigital, 0, "Numerische Anzeige",
+                            "ButtonAddDigitalClick"),
+        Row<TQVTimeChart>(K::TimeChart, M::Diagramme, 0, "Zeitdiagramm", "ButtonAddTimeChartClick"),
+        Row<TQVMultiTimeChart>(K::MultiTimeChart, M::Diagramme, 1, "Mehrfachzeitdiagramm",
+                               "ButtonAddMultiTimeChartClick"),
+        Row<TQVRemoteLabel>(K::RemoteLabel, M::Textinstrum, 0, "Fernanzeige",
+                            "ButtonAddRemoteLabelClick"),
+        Row<TQVStringSend>(K::StringSend, M::Textinstrum, 1, "Zeichenausgabe",
+                           "ButtonAddStringSendClick"),
+        Row<TQVButton>(K::Button, M::Schaltinstrum, 0, "Taster", "ButtonAddButtonClick"),
+        Row<TQVled>(K::Led, M::Optische, 0, "LED-Anzeige", "ButtonAddLedClick"),
+        Row<TQVFileRec>(K::FileRec, M::Erweitert, 1, "Dateirekorder", "ButtonAddFileRecClick"),
+        Row<TQVPicture>(K::Picture, M::Optische, 1, "Bildanzeige", "ButtonAddPictureClick"),
+        Row<TQVSwitch>(K::Switch, M::Schaltinstrum, 1, "Schaltleiste", "ButtonAddSwitchClick"),
+        Row<TQVInOut>(K::InOut, M::Erweitert, 0, "E/A-Kanal", "ButtonAddInOutClick"),
+        Row<TQVBargraph>(K::Bargraph, M::AnalogDigital, 3, "Balkenanzeige",
+                         "ButtonAddBargraphClick"),
+        Row<TQVNumericOut>(K::NumericOut, M::AnalogDigital, 1, "Numerische Ausgabe",
+                           "MenuItem1Click"),
     };
 }
 } // namespace

@@ -33,6 +33,9 @@ struct TInstrumentKind
     TKindMenu Menu;
     int MenuOrder;           // position of the item within its menu
     const char *MenuCaption; // UTF-8
+    // The main window's handler of the menu item, by name; null: the item creates the kind
+    // itself.
+    const char *Handler;
     // Null while the kind is not built: it then has no menu item, listing or section.
     TQVElement *(*CreateNew)();
     void (*EEInit)();

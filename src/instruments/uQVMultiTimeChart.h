@@ -2,16 +2,12 @@
 // TQVMultiTimeChart: records four formulas at once and draws them as four curves over one
 // time axis. Input 1 is the chart's own formula; inputs 2 to 4 live in sub-elements so that
 // the normal compile and recalculation fill their values.
-#include "uPropertyEditor.h"
 #include "uQVChartBase.h"
+#include "uQVKind.h"
 
-#include <QPointer>
 #include <array>
 
-class TFLSet;
-class TFileLoad;
-
-class TQVMultiTimeChart : public TQVChartBase
+class TQVMultiTimeChart : public TQVKind<TQVMultiTimeChart, TQVChartBase>
 {
     Q_OBJECT
 public:
@@ -19,17 +15,12 @@ public:
 
     explicit TQVMultiTimeChart(QWidget *owner);
 
-    static TQVMultiTimeChart *CreateNew();
-    static void EEInit();
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    static constexpr char SectionName[] = "QVMULTITIMECHART";
+    static void Describe(TKindSettings<TQVMultiTimeChart> &s);
 
     // Inputs 2 to 4 (index 0 holds input 2).
     std::array<TQVChartInput *, Inputs - 1> InputElements{};
 
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
     void ShowCompileState() override;
 
     // Input n (1 to 4): its formula, whether its curve is shown, its curve colour.
@@ -42,7 +33,4 @@ public:
 
 private:
     std::array<bool, Inputs> m_active{true, true, true, true};
-
-    static inline QPointer<TEEListing> s_listing;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
 };

@@ -1,16 +1,9 @@
 #include "uQVNumericOut.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
-#include "uQVCaptionRow.h"
 #include "uQVButtonGlyph.h"
+#include "uQVCaptionRow.h"
 #include "uQVConvert.h"
-#include "uQVNumericDisp.h"
-#include "uQVSharedSettings.h"
-#include "uSheetList.h"
+#include "uQVDrawing.h"
 
 #include <QKeyEvent>
 
@@ -23,11 +16,9 @@ TFontValue SmallFont()
 }
 } // namespace
 
-TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVElement(owner)
+TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVNumericOut");
     InputKind = 3;
-    QVFileLoadSet = s_section;
     resize(200, 40);
     SetBckGndColor(0x00F0F0F0);
     m_intOnly = false;
@@ -61,11 +52,6 @@ TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVElement(owner)
     ValueIsNumber = true;
 }
 
-TQVNumericOut *TQVNumericOut::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVNumericOut>();
-}
-
 void TQVNumericOut::ResetValue()
 {
     SetValueLocked(0);
@@ -74,10 +60,10 @@ void TQVNumericOut::ResetValue()
 
 void TQVNumericOut::UpdateCaption()
 {
-    NameLabel->setText(CaptionText(*this, m_showName, m_showSource));
-    if (m_showUnit) {
-        m_unitWidth = TextWidthOf(m_unitText, UnitLabel->font());
-        UnitLabel->setText(m_unitText);
+    NameLabel->setText(CaptionText(*this, ShowName(), ShowSource()));
+    if (ShowUnit()) {
+        m_unitWidth = TextWidthOf(UnitText(), UnitLabel->font());
+        UnitLabel->setText(UnitText());
     } else {
         m_unitWidth = 0;
         UnitLabel->setText(QString());
@@ -147,97 +133,33 @@ TActivity TQVNumericOut::Send()
     return SendCommand(*this, u'F', valid ? std::optional<QString>(typed) : std::nullopt);
 }
 
-void TQVNumericOut::SetUnitText(const QString &s)
+void TQVNumericOut::ApplyFont(const TFontValue &f)
 {
-    m_unitText = s.left(MaxUnitLength);
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVNumericOut::SetShowName(bool b)
-{
-    m_showName = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVNumericOut::SetShowSource(bool b)
-{
-    m_showSource = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVNumericOut::SetShowUnit(bool b)
-{
-    m_showUnit = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-TFontValue TQVNumericOut::Font() const
-{
-    return FromQFont(InputEdit->font(), m_fontColor);
-}
-
-void TQVNumericOut::SetFont(const TFontValue &f)
-{
-    m_fontColor = f.Color;
     ApplyFontValue(InputEdit, f);
     ApplyFontValue(UnitLabel, f);
     ApplyFontValue(NameLabel, f);
     UpdateCaption();
     Relayout();
-    SyncEditComp();
 }
 
-void TQVNumericOut::EEInit()
+void TQVNumericOut::Describe(TKindSettings<TQVNumericOut> &s)
 {
     using C = TQVNumericOut;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Numerische Ausgabe"));
-    TEEELinie::Add();
-    AddNameAndOutputRows<C>();
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Einheit"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::UnitText, &C::SetUnitText),
-                             EEBind<C>(&C::ShowUnit, &C::SetShowUnit));
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Nur Ganzzahlen"), QString(),
-                         EEBind<C>(&C::IntOnly, &C::SetIntOnly));
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    AddFrameRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+    s.CaptionStart(QStringLiteral("Numerische Ausgabe"), "showName", TFormulaRow::Output);
+    s.UnitShow();
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.Bool(QStringLiteral("Nur Ganzzahlen"), QString(), "intOnly", &C::IntOnly, &C::SetIntOnly);
+    s.Line();
+    s.Font();
+    s.Frame();
+    s.Line();
+    s.Description(
         100, QStringLiteral("Zur Ausgabe von Zahlenwerten an den angegebenen Kanal. Die "
                             "Formatierung erfolgt als Zahlenwert (F). Bsp: Ausgang \"#5\" führt "
                             "mit Eingabe von 12,3 zum Befehl \"#5F12,3;\""));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-TQVElement *TQVNumericOut::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVNumericOut::FLInit(TFileLoad &loader)
-{
-    using C = TQVNumericOut;
-    s_section = loader.AddSet(QStringLiteral("QVNUMERICOUT"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    BindNameKeys(b);
-    b.String(QStringLiteral("unit"), &C::UnitText, &C::SetUnitText);
-    BindGeometryKeys(b);
-    b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    b.Bool(QStringLiteral("showUnit"), &C::ShowUnit, &C::SetShowUnit);
-    b.Bool(QStringLiteral("intOnly"), &C::IntOnly, &C::SetIntOnly);
-    BindFontKey<C>(b);
-    BindFrameKeys(b);
+    s.Line();
+    s.FileOrder({"denom", "source", "unit", "position", "size", "showName", "showSource",
+                 "showUnit", "intOnly", "font", "bckGndColor", "frameColor", "framewidth"});
 }

@@ -1,16 +1,9 @@
 #include "uQVPicture.h"
 
 #include "uDebugTrace.h"
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uQVColor.h"
 #include "uQVNumericDisp.h"
 #include "uQVPictureFile.h"
-#include "uQVSharedSettings.h"
-#include "uRunSheet.h"
 
 #include <cmath>
 
@@ -21,12 +14,7 @@ int Nearest(double x)
     return int(std::nearbyint(x));
 }
 
-bool InEditMode()
-{
-    return RunSheet() && RunSheet()->EditMode();
-}
-
-TFontValue CaptionFont()
+TFontValue StartFont()
 {
     TFontValue f;
     f.Color = TQVPicture::CaptionColor;
@@ -34,11 +22,9 @@ TFontValue CaptionFont()
 }
 } // namespace
 
-TQVPicture::TQVPicture(QWidget *owner) : TQVElement(owner)
+TQVPicture::TQVPicture(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVPicture");
     InputKind = 1;
-    QVFileLoadSet = s_section;
     resize(200, 200);
     PicturePanel = new QWidget(this);
     QPalette pal = PicturePanel->palette();
@@ -52,18 +38,14 @@ TQVPicture::TQVPicture(QWidget *owner) : TQVElement(owner)
     }
     CaptionLabel = new QLabel(PicturePanel);
     CaptionLabel->move(4, 2);
-    ApplyFontValue(CaptionLabel, CaptionFont());
+    InitFontColor(CaptionColor);
+    ApplyFontValue(CaptionLabel, StartFont());
     Relayout();
     CreateEditComp();
     TimerRefresh = true;
     InitValue = 1.0;
     Value = 1.0;
     ValueIsNumber = true;
-}
-
-TQVPicture *TQVPicture::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVPicture>();
 }
 
 const QStringList &TQVPicture::ViewModeNames()
@@ -89,7 +71,7 @@ void TQVPicture::HideLook()
     if (HideInRun)
         return;
     HideInRun = true;
-    if (InEditMode())
+    if (EditMode())
         SelectPicture(1);
     else
         setVisible(false);
@@ -232,7 +214,7 @@ void TQVPicture::UpdateSizeRow() const
 
 void TQVPicture::UpdateCaption()
 {
-    CaptionLabel->setText(NameSourceCaption(Denom(), Source, m_showName, m_showSource));
+    CaptionLabel->setText(NameSourceCaption(Denom(), Source, ShowName(), ShowSource()));
     CaptionLabel->adjustSize();
     CaptionLabel->raise();
 }
@@ -283,74 +265,48 @@ void TQVPicture::SetViewMode(int mode)
     Relayout();
 }
 
-void TQVPicture::SetShowName(bool b)
+void TQVPicture::ApplyFont(const TFontValue &f)
 {
-    m_showName = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVPicture::SetShowSource(bool b)
-{
-    m_showSource = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-TFontValue TQVPicture::Font() const
-{
-    return FromQFont(CaptionLabel->font(), m_fontColor);
-}
-
-void TQVPicture::SetFont(const TFontValue &f)
-{
-    m_fontColor = f.Color;
     ApplyFontValue(CaptionLabel, f);
     CaptionLabel->adjustSize();
-    SyncEditComp();
 }
 
-TQVElement *TQVPicture::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVPicture::EEInit()
+void TQVPicture::Describe(TKindSettings<TQVPicture> &s)
 {
     using C = TQVPicture;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Bildanzeige"));
-    TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::Denom, &C::SetDenom),
-                             EEBind<C>(&C::ShowName, &C::SetShowName));
-    TEEEEingangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
-                             EEBind<C>(&C::ShowSource, &C::SetShowSource));
-    TEEELinie::Add();
-    TEEEAuswahlbox::Add(QStringLiteral("Bildmodus"),
-                        {QStringLiteral("Einpassen"), QStringLiteral("Strecken"),
-                         QStringLiteral("Feste Breite"), QStringLiteral("Feste Höhe"),
-                         QStringLiteral("Originalgröße")},
-                        EEBind<C>(&C::ViewMode, &C::SetViewMode));
-    TEEELinie::Add();
-    s_sizeRow = AddGeometryRows();
-    TEEELinie::Add();
-    TEEEIntFeld::Add(QStringLiteral("Anzahl Bilder"), EEBind<C>(&C::PicQty, &C::SetPicQty));
+    using S = TKindSettings<C>;
+    s.CaptionStart(QStringLiteral("Bildanzeige"), "showDenom");
+    s.Line();
+    s.Choice(QStringLiteral("Bildmodus"),
+             {QStringLiteral("Einpassen"), QStringLiteral("Strecken"),
+              QStringLiteral("Feste Breite"), QStringLiteral("Feste Höhe"),
+              QStringLiteral("Originalgröße")},
+             "viewMode", ViewModeNames(), &C::ViewMode, &C::SetViewMode);
+    s.Line();
+    s.Geometry();
+    s.Keep([](TEEEintrag *row) { s_sizeRow = qobject_cast<TEEEIntPaar *>(row); });
+    s.Line();
+    s.Int(QStringLiteral("Anzahl Bilder"), "picQty", &C::PicQty, &C::SetPicQty);
     const auto file = EEBind<C>(
         [](C &c) { return c.PicFile(TPropertyEditor::CurrentIndex()); },
         [](C &c, const QString &name) { c.SetPicFile(TPropertyEditor::CurrentIndex(), name); });
     for (int n = 1; n <= MaxLooks; ++n)
-        s_lookRows.SetRow(n, TEEEBildDatei::Add(QStringLiteral("Bilddatei (=%1)").arg(n), file));
-    TEEELinie::Add();
-    TEEERealFeld::Add(QStringLiteral("Anfangswert"),
-                      EEBind<C>(&C::GetInitValue, [](C &c, double v) { c.SetInitValue(v); }));
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    AddFrameLineRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+        s.Custom(
+            [=] {
+                TEEEBildDatei *row =
+                    TEEEBildDatei::Add(QStringLiteral("Bilddatei (=%1)").arg(n), file);
+                s_lookRows.SetRow(n, row);
+                return row;
+            },
+            {S::StringAtKey(QStringLiteral("picFile%1").arg(n), n, &C::PicFile, &C::SetPicFile)});
+    s.Line();
+    s.Real(QStringLiteral("Anfangswert"), "init", &C::GetInitValue,
+           [](C &c, double v) { c.SetInitValue(v); });
+    s.Line();
+    s.Font();
+    s.FrameLine();
+    s.Line();
+    s.Description(
         220, QStringLiteral("Bildanzeige für die Formate PNG, BMP und JPG. Es können bis zu 10 "
                             "Bilder hinterlegt werden. Jedem Bild ist ein Index zugeordnet über "
                             "welchen es über den Eingang angewählt werden kann. Ein Eingangswert "
@@ -358,30 +314,14 @@ void TQVPicture::EEInit()
                             "Zwischenwerte werden aufgerundet.\rDas Instrument ist genauso zur "
                             "statischen Anzeige eines Bildes geeignet. Der Eingang bleibt in "
                             "diesem Fall frei."));
-    TEEELinie::Add();
-    s_lookRows.Apply(1);
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVPicture::FLInit(TFileLoad &loader)
-{
-    using C = TQVPicture;
-    s_section = loader.AddSet(QStringLiteral("QVPICTURE"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
-    b.Bool(QStringLiteral("showDenom"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    // Before the size: a fixed mode adapts the size as soon as a picture is loaded.
-    b.Enum(QStringLiteral("viewMode"), ViewModeNames(), &C::ViewMode, &C::SetViewMode);
-    BindGeometryKeys(b);
-    // The count comes before the files: its getter leaves out the files not in use.
-    b.Integer(QStringLiteral("picQty"), &C::PicQty, &C::SetPicQty);
+    s.Line();
+    s.AfterRows([] { s_lookRows.Apply(1); });
+    // The mode before the size: a fixed mode adapts the size as soon as a picture is loaded.
+    // The count before the files: its getter leaves out the files not in use.
+    QStringList order{"denom",    "source",   "showDenom", "showSource",
+                      "viewMode", "position", "size",      "picQty"};
     for (int n = 1; n <= MaxLooks; ++n)
-        b.StringAt(QStringLiteral("picFile%1").arg(n), n, &C::PicFile, &C::SetPicFile);
-    b.Real(QStringLiteral("init"), &C::GetInitValue,
-           [](TQVElement *e, double v) { e->SetInitValue(v); });
-    BindFontKey<C>(b);
-    BindFrameLineKeys(b);
+        order << QStringLiteral("picFile%1").arg(n);
+    order << QStringList{"init", "font", "frameColor", "framewidth"};
+    s.FileOrder(order);
 }

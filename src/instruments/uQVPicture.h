@@ -2,9 +2,9 @@
 // TQVPicture: shows one of up to ten picture files, picked by its formula's value, on a grey
 // panel; a value of 0 hides it in run mode. With an empty formula its initial value picks the
 // picture (a static picture). The fixed view modes adapt the instrument's size to the picture.
-#include "uPropertyEditor.h"
-#include "uQVControls.h"
+#include "uQVCaptioned.h"
 #include "uQVFont.h"
+#include "uQVKind.h"
 #include "uQVLooks.h"
 #include "uQVPictureView.h"
 
@@ -13,9 +13,8 @@
 #include <array>
 
 class TEEEIntPaar;
-class TFileLoad;
 
-class TQVPicture : public TQVElement
+class TQVPicture : public TQVKind<TQVPicture, TQVCaptioned>
 {
     Q_OBJECT
 public:
@@ -23,11 +22,8 @@ public:
 
     explicit TQVPicture(QWidget *owner);
 
-    static TQVPicture *CreateNew();
-    static void EEInit();
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    static constexpr char SectionName[] = "QVPICTURE";
+    static void Describe(TKindSettings<TQVPicture> &s);
     // The file values of the view modes, in mode order.
     static const QStringList &ViewModeNames();
 
@@ -43,8 +39,6 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
 
     // File names as stored (relative to the project's folder when they lie in it).
     QString PicFile(int n) const;
@@ -56,12 +50,10 @@ public:
     int ViewMode() const;
     void SetViewMode(int mode);
     int CurrentPicture() const { return m_current; }
-    bool ShowName() const { return m_showName; }
-    void SetShowName(bool b);
-    bool ShowSource() const { return m_showSource; }
-    void SetShowSource(bool b);
-    TFontValue Font() const;
-    void SetFont(const TFontValue &f);
+
+protected:
+    QFont CaptionFont() const override { return CaptionLabel->font(); }
+    void ApplyFont(const TFontValue &f) override;
 
 private:
     void LoadPicture(int n);
@@ -78,13 +70,8 @@ private:
     int m_picQty = 1;
     int m_viewMode = vmFixWidth;
     int m_current = 1;
-    bool m_showName = false;
-    bool m_showSource = false;
     bool m_inRelayout = false;
-    uint32_t m_fontColor = CaptionColor;
 
-    static inline QPointer<TEEListing> s_listing;
     static inline QPointer<TEEEIntPaar> s_sizeRow;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
     static inline TLookRows s_lookRows{"QVPICTURE", "picFile"};
 };

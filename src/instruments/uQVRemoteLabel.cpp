@@ -1,12 +1,5 @@
 #include "uQVRemoteLabel.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
-#include "uQVNumericDisp.h"
-#include "uQVSharedSettings.h"
 #include "uQVWrapLabel.h"
 
 QString EmptyRemoteText()
@@ -14,11 +7,9 @@ QString EmptyRemoteText()
     return QStringLiteral("leer");
 }
 
-TQVRemoteLabel::TQVRemoteLabel(QWidget *owner) : TQVElement(owner)
+TQVRemoteLabel::TQVRemoteLabel(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVRemoteLabel");
     InputKind = 2;
-    QVFileLoadSet = s_section;
     resize(200, 50);
     ValueLabel = new TQVWrapLabel(EmptyRemoteText(), this);
     ValueLabel->setAlignment(Qt::AlignCenter);
@@ -31,11 +22,6 @@ TQVRemoteLabel::TQVRemoteLabel(QWidget *owner) : TQVElement(owner)
     ValueIsNumber = false;
     TimerRefresh = true;
     UpdateDisplay();
-}
-
-TQVRemoteLabel *TQVRemoteLabel::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVRemoteLabel>();
 }
 
 void TQVRemoteLabel::UpdateDisplay()
@@ -69,43 +55,22 @@ void TQVRemoteLabel::SetFont(const TFontValue &f)
     SyncEditComp();
 }
 
-TQVElement *TQVRemoteLabel::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVRemoteLabel::EEInit()
+void TQVRemoteLabel::Describe(TKindSettings<TQVRemoteLabel> &s)
 {
     using C = TQVRemoteLabel;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Fernanzeige"));
-    TEEELinie::Add();
-    TEEEZeichenfeld::Add(QStringLiteral("Name"), EEBind<C>(&C::Denom, &C::SetDenom));
-    TEEEEingang::Add(EEBind<C>(&C::GetSource, &C::SetSource));
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    AddFrameRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
-        100, QStringLiteral("Zeigt Zeichenfolge (\"S\") an, die über den in Signaleingang "
-                            "definierten Kanal eingeht.\r\nBsp: Mit Eingang \"#5\" erscheint "
-                            "die Anzeige \"Eins\" beim Befehl \"#5SEins;\""));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVRemoteLabel::FLInit(TFileLoad &loader)
-{
-    using C = TQVRemoteLabel;
-    s_section = loader.AddSet(QStringLiteral("QVREMOTELABEL"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    BindNameKeys(b);
-    BindGeometryKeys(b);
-    BindFontKey<C>(b);
-    BindFrameKeys(b);
+    s.Title(QStringLiteral("Fernanzeige"));
+    s.Line();
+    s.Text(QStringLiteral("Name"), "denom", &C::Denom, &C::SetDenom);
+    s.Input("source", &C::GetSource, &C::SetSource);
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.Font();
+    s.Frame();
+    s.Line();
+    s.Description(100,
+                  QStringLiteral("Zeigt Zeichenfolge (\"S\") an, die über den in Signaleingang "
+                                 "definierten Kanal eingeht.\r\nBsp: Mit Eingang \"#5\" erscheint "
+                                 "die Anzeige \"Eins\" beim Befehl \"#5SEins;\""));
+    s.Line();
 }

@@ -1,14 +1,8 @@
 #include "uQVStringSend.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
 #include "uQVButtonGlyph.h"
 #include "uQVColor.h"
-#include "uQVNumericDisp.h"
-#include "uQVSharedSettings.h"
+#include "uQVDrawing.h"
 #include "uSendAnim.h"
 #include "uTerminal.h"
 #include "uWireText.h"
@@ -54,11 +48,9 @@ TTextRefusal CheckTextPayload(int channel, const QString &text)
     return TTextRefusal::None;
 }
 
-TQVStringSend::TQVStringSend(QWidget *owner) : TQVElement(owner)
+TQVStringSend::TQVStringSend(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVStringSend");
     InputKind = 3;
-    QVFileLoadSet = s_section;
     resize(200, 50);
 
     TextFrame = new QWidget(this);
@@ -86,20 +78,15 @@ TQVStringSend::TQVStringSend(QWidget *owner) : TQVElement(owner)
     CreateEditComp();
 }
 
-TQVStringSend *TQVStringSend::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVStringSend>();
-}
-
 void TQVStringSend::UpdateCaption()
 {
     QString t;
-    if (m_showName && !Denom().isEmpty())
+    if (ShowName() && !Denom().isEmpty())
         t = Denom() + u' ';
-    if (m_showSource && !Source.isEmpty())
+    if (ShowSource() && !Source.isEmpty())
         t += QStringLiteral("=> ") + Source;
     NameLabel->setText(t);
-    if (m_showName || m_showSource) {
+    if (ShowName() || ShowSource()) {
         CaptionHeight = TextHeightOf(NameLabel->font());
         NameLabel->show();
     } else {
@@ -150,20 +137,6 @@ TActivity TQVStringSend::Send()
     return SendCommand(*this, u'S', text);
 }
 
-void TQVStringSend::SetShowName(bool b)
-{
-    m_showName = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVStringSend::SetShowSource(bool b)
-{
-    m_showSource = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
 void TQVStringSend::SetEditText(const QString &s)
 {
     InputEdit->setText(s);
@@ -177,62 +150,25 @@ void TQVStringSend::SetEditBackColor(uint32_t c)
     SyncEditComp();
 }
 
-TFontValue TQVStringSend::Font() const
-{
-    return FromQFont(InputEdit->font(), m_fontColor);
-}
-
-void TQVStringSend::SetFont(const TFontValue &f)
-{
-    m_fontColor = f.Color;
-    ApplyFontValue(InputEdit, f);
-    SyncEditComp();
-}
-
-TQVElement *TQVStringSend::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVStringSend::EEInit()
+void TQVStringSend::Describe(TKindSettings<TQVStringSend> &s)
 {
     using C = TQVStringSend;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Zeichenausgabe"));
-    TEEELinie::Add();
-    AddNameAndOutputRows<C>();
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    AddBckGndColorRow();
-    TEEEFarbe::Add(QStringLiteral("Farbe Schriftfeld"),
-                   EEBind<C>(&C::EditBackColor, &C::SetEditBackColor));
-    AddFrameLineRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
-        120, QStringLiteral("Sendet beliebige im Textfeld eingegebene Zeichenfolge an den in "
-                            "Signalausgang angegebenen Kanal.\r\nBsp: Zeichenfolge \"Test12\" "
-                            "und Ausgang \"#5\" resultiert in Ausgabe \"#5STest12;\""));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVStringSend::FLInit(TFileLoad &loader)
-{
-    using C = TQVStringSend;
-    s_section = loader.AddSet(QStringLiteral("QVSTRINGSEND"),
-                              [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    BindNameKeys(b);
-    b.Bool(QStringLiteral("showName"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    BindGeometryKeys(b);
-    BindFontKey<C>(b);
-    BindBckGndColorKey(b);
-    b.Color(QStringLiteral("editBackColor"), &C::EditBackColor, &C::SetEditBackColor);
-    BindFrameLineKeys(b);
-    b.String(QStringLiteral("edittext"), &C::EditText, &C::SetEditText);
+    s.CaptionStart(QStringLiteral("Zeichenausgabe"), "showName", TFormulaRow::Output);
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.Font();
+    s.BckGndColor();
+    s.Color(QStringLiteral("Farbe Schriftfeld"), "editBackColor", &C::EditBackColor,
+            &C::SetEditBackColor);
+    s.FrameLine();
+    s.Line();
+    s.Description(120,
+                  QStringLiteral("Sendet beliebige im Textfeld eingegebene Zeichenfolge an den in "
+                                 "Signalausgang angegebenen Kanal.\r\nBsp: Zeichenfolge \"Test12\" "
+                                 "und Ausgang \"#5\" resultiert in Ausgabe \"#5STest12;\""));
+    s.Line();
+    s.Key(TKindSettings<C>::StringKey("edittext", &C::EditText, &C::SetEditText));
+    s.FileOrder({"denom", "source", "showName", "showSource", "position", "size", "font",
+                 "bckGndColor", "editBackColor", "frameColor", "framewidth", "edittext"});
 }

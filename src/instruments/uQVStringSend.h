@@ -1,17 +1,14 @@
 #pragma once
 // TQVStringSend: a one-line text box and a send button; the box's text goes to one channel as
 // a text command.
-#include "uPropertyEditor.h"
-#include "uQVControls.h"
+#include "uQVCaptioned.h"
 #include "uQVFont.h"
+#include "uQVKind.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QToolButton>
-
-class TFileLoad;
 
 // Why a text cannot go out as the payload of a text command, if it cannot.
 enum class TTextRefusal {
@@ -24,18 +21,14 @@ enum class TTextRefusal {
 };
 TTextRefusal CheckTextPayload(int channel, const QString &text);
 
-class TQVStringSend : public TQVElement
+class TQVStringSend : public TQVKind<TQVStringSend, TQVCaptioned>
 {
     Q_OBJECT
 public:
     explicit TQVStringSend(QWidget *owner);
 
-    static TQVStringSend *CreateNew();
-    static void EEInit();
-    // Registers the project-file section with the loader.
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    static constexpr char SectionName[] = "QVSTRINGSEND";
+    static void Describe(TKindSettings<TQVStringSend> &s);
 
     QWidget *TextFrame;
     QLineEdit *InputEdit;
@@ -48,34 +41,24 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
 
     // Sends the box's text (button or Enter); returns the activity shown. A text that cannot
     // be a payload is refused whatever the connection: nothing goes out, the box keeps it and
     // its tooltip says why.
     TActivity Send();
 
-    bool ShowName() const { return m_showName; }
-    void SetShowName(bool b);
-    bool ShowSource() const { return m_showSource; }
-    void SetShowSource(bool b);
     QString EditText() const { return InputEdit->text(); }
     void SetEditText(const QString &s);
     uint32_t EditBackColor() const { return m_editBackColor; }
     void SetEditBackColor(uint32_t c);
-    TFontValue Font() const;
-    void SetFont(const TFontValue &f);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
-    bool m_showName = false;
-    bool m_showSource = false;
-    uint32_t m_editBackColor = 0x00FFFFFF;
-    uint32_t m_fontColor = clDefault;
+protected:
+    QFont CaptionFont() const override { return InputEdit->font(); }
+    void ApplyFont(const TFontValue &f) override { ApplyFontValue(InputEdit, f); }
 
-    static inline QPointer<TEEListing> s_listing;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
+private:
+    uint32_t m_editBackColor = 0x00FFFFFF;
 };

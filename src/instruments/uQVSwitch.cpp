@@ -1,29 +1,19 @@
 #include "uQVSwitch.h"
 
 #include "uDebugTrace.h"
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
-#include "uQVNumericDisp.h"
-#include "uQVSharedSettings.h"
+#include "uQVDrawing.h"
 #include "uSwitch.h"
 
 namespace {
-const QString SectionName = QStringLiteral("QVSWITCH");
-
 QString CaptionKey(int p)
 {
     return QStringLiteral("caption") + QString::number(p);
 }
 } // namespace
 
-TQVSwitch::TQVSwitch(QWidget *owner) : TQVElement(owner)
+TQVSwitch::TQVSwitch(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVSwitch");
     InputKind = 3;
-    QVFileLoadSet = s_section;
     resize(120, 50);
     SetBckGndColor(0x00EEEEEE);
     CaptionLabel = new QLabel(this);
@@ -38,11 +28,6 @@ TQVSwitch::TQVSwitch(QWidget *owner) : TQVElement(owner)
     Switches[0]->SetPressed(true);
     PanelResize();
     CreateEditComp();
-}
-
-TQVSwitch *TQVSwitch::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVSwitch>();
 }
 
 void TQVSwitch::Send(const QString &v)
@@ -78,11 +63,11 @@ void TQVSwitch::ButtonClick(int i)
 void TQVSwitch::UpdateCaption()
 {
     QString t;
-    if (m_showName && m_showSource)
+    if (ShowName() && ShowSource())
         t = Denom() + u'=' + Source;
-    else if (m_showName)
+    else if (ShowName())
         t = Denom();
-    else if (m_showSource)
+    else if (ShowSource())
         t = u'=' + Source;
     CaptionLabel->setText(t);
     PanelResize();
@@ -92,7 +77,7 @@ void TQVSwitch::PanelResize()
 {
     const int fw = FrameWidth();
     int c = 0;
-    if (m_showName || m_showSource) {
+    if (ShowName() || ShowSource()) {
         const int textHeight = TextHeightOf(CaptionLabel->font());
         CaptionLabel->setGeometry(fw + 4, fw + 2, std::max(0, width() - 2 * fw - 8), textHeight);
         CaptionLabel->show();
@@ -160,9 +145,10 @@ void TQVSwitch::BringIndexedInStep(int n)
             changed = true;
         }
     }
-    if (changed && s_listing && TPropertyEditor::CurrentListing() == s_listing)
+    if (changed && Listing() && TPropertyEditor::CurrentListing() == Listing())
         TPropertyEditor::ArrangeRows();
-    const TFLSet *set = FileLoad() ? FileLoad()->FindSet(SectionName) : nullptr;
+    const TFLSet *set =
+        FileLoad() ? FileLoad()->FindSet(QString::fromLatin1(SectionName)) : nullptr;
     if (!set)
         return;
     for (int p = 1; p < MaxSwitches; ++p)
@@ -187,20 +173,6 @@ void TQVSwitch::SetIsVert(int v)
     TPropertyEditor::Refresh();
 }
 
-void TQVSwitch::SetShowName(bool b)
-{
-    m_showName = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVSwitch::SetShowSource(bool b)
-{
-    m_showSource = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
 QString TQVSwitch::CaptionAt(int p) const
 {
     return p >= 0 && p < MaxSwitches ? Switches[size_t(p)]->Caption() : QString();
@@ -216,66 +188,61 @@ void TQVSwitch::SetCaption(int p, const QString &text)
     SyncEditComp();
 }
 
-TFontValue TQVSwitch::Font() const
+QFont TQVSwitch::CaptionFont() const
 {
-    return FromQFont(Switches[0]->font(), m_fontColor);
+    return Switches[0]->font();
 }
 
-void TQVSwitch::SetFont(const TFontValue &f)
+void TQVSwitch::ApplyFont(const TFontValue &f)
 {
-    m_fontColor = f.Color;
     const QFont font = ToQFont(f);
     for (TSwitch *s : Switches) {
         s->setFont(font);
         s->SetTextColor(f.Color);
     }
-    SyncEditComp();
 }
 
-TQVElement *TQVSwitch::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVSwitch::EEInit()
+void TQVSwitch::Describe(TKindSettings<TQVSwitch> &s)
 {
     using C = TQVSwitch;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
-    TEEETitel::Add(QStringLiteral("Schalterleiste"));
-    TEEELinie::Add();
-    AddNameAndOutputRows<C>();
-    TEEELinie::Add();
-    TEEEAuswahlbox::Add(QStringLiteral("Ausrichtung"),
-                        {QStringLiteral("Horizontal"), QStringLiteral("Vertikal")},
-                        EEBind<C>(&C::IsVert, &C::SetIsVert));
-    TEEEAuswahlbox::Add(QStringLiteral("Modus"),
-                        {QStringLiteral("XOR - Radioleiste"), QStringLiteral("Schalterleiste"),
-                         QStringLiteral("DIP-Schalter")},
-                        EEBind<C>(&C::SwitchMode, &C::SetSwitchMode));
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEIntFeld::Add(QStringLiteral("Schaltflächen"),
-                     EEBind<C>(&C::SwitchCount, &C::SetSwitchCount));
-    for (int p = 0; p < MaxSwitches; ++p) {
-        TEEEZeichenfeld *row = TEEEZeichenfeld::Add(
-            QStringLiteral("Beschriftung (=%1)").arg(p),
-            EEBind<C>(
-                [](C &c) { return c.CaptionAt(TPropertyEditor::CurrentIndex()); },
-                [](C &c, const QString &s) { c.SetCaption(TPropertyEditor::CurrentIndex(), s); }));
-        if (!row)
-            continue;
-        row->Index = p;
-        row->setHidden(p >= 2); // a new bar has two switches
-        s_captionRows[size_t(p)] = row;
-    }
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    AddFrameRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+    using S = TKindSettings<C>;
+    s.CaptionStart(QStringLiteral("Schalterleiste"), "showDenom", TFormulaRow::Output);
+    s.Line();
+    s.Choice(QStringLiteral("Ausrichtung"),
+             {QStringLiteral("Horizontal"), QStringLiteral("Vertikal")}, "orientation",
+             {QStringLiteral("horz"), QStringLiteral("vert")}, &C::IsVert, &C::SetIsVert);
+    s.Choice(QStringLiteral("Modus"),
+             {QStringLiteral("XOR - Radioleiste"), QStringLiteral("Schalterleiste"),
+              QStringLiteral("DIP-Schalter")},
+             "mode",
+             {QStringLiteral("xor"), QStringLiteral("switchbar"), QStringLiteral("dipSwitch")},
+             &C::SwitchMode, &C::SetSwitchMode);
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.Int(QStringLiteral("Schaltflächen"), "switchQty", &C::SwitchCount, &C::SetSwitchCount);
+    for (int p = 0; p < MaxSwitches; ++p)
+        s.Custom(
+            [p]() -> TEEEintrag * {
+                TEEEZeichenfeld *row = TEEEZeichenfeld::Add(
+                    QStringLiteral("Beschriftung (=%1)").arg(p),
+                    EEBind<C>([](C &c) { return c.CaptionAt(TPropertyEditor::CurrentIndex()); },
+                              [](C &c, const QString &text) {
+                                  c.SetCaption(TPropertyEditor::CurrentIndex(), text);
+                              }));
+                if (!row)
+                    return nullptr;
+                row->Index = p;
+                row->setHidden(p >= 2); // a new bar has two switches
+                s_captionRows[size_t(p)] = row;
+                return row;
+            },
+            {S::StringAtKey(CaptionKey(p), p, &C::CaptionAt, &C::SetCaption)});
+    s.Line();
+    s.Font();
+    s.Frame();
+    s.Line();
+    s.Description(
         450,
         QStringLiteral(
             "Schalterleiste mit 1 bis 10 Schaltelementen. Es sind drei unterschiedliche Modi "
@@ -291,28 +258,13 @@ void TQVSwitch::EEInit()
             "Der Schalterindex wird binär interpretiert (2 hoch Index) und bei Druck einer Taste "
             "gesendet. Bei gedrückten Tasten 0 und 2 ergibt sich der Wert 5 (=1+4) für den "
             "Ausgang (z.B. #5F5;)."));
-    TEEELinie::Add();
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVSwitch::FLInit(TFileLoad &loader)
-{
-    using C = TQVSwitch;
-    s_section = loader.AddSet(SectionName, [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    BindNameKeys(b);
-    b.Bool(QStringLiteral("showDenom"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    b.Enum(QStringLiteral("orientation"), {QStringLiteral("horz"), QStringLiteral("vert")},
-           &C::IsVert, &C::SetIsVert);
-    b.Enum(QStringLiteral("mode"),
-           {QStringLiteral("xor"), QStringLiteral("switchbar"), QStringLiteral("dipSwitch")},
-           &C::SwitchMode, &C::SetSwitchMode);
-    BindGeometryKeys(b);
-    // Read before the captions, so that each caption line finds the count it belongs to.
-    b.Integer(QStringLiteral("switchQty"), &C::SwitchCount, &C::SetSwitchCount);
+    s.Line();
+    // The count is read before the captions, so that each caption line finds the count it
+    // belongs to.
+    QStringList order{"denom", "source",   "showDenom", "showSource", "orientation",
+                      "mode",  "position", "size",      "switchQty"};
     for (int p = 0; p < MaxSwitches; ++p)
-        b.StringAt(CaptionKey(p), p, &C::CaptionAt, &C::SetCaption);
-    BindFontKey<C>(b);
-    BindFrameKeys(b);
+        order << CaptionKey(p);
+    order << QStringList{"font", "bckGndColor", "frameColor", "framewidth"};
+    s.FileOrder(order);
 }

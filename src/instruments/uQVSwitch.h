@@ -3,19 +3,18 @@
 // pressed and its index sent; as a switch array each switch toggles and sends its index and
 // state; as a DIP switch each switch toggles and the bar sends the sum of 2 to the power of
 // every pressed switch's index.
-#include "uPropertyEditor.h"
-#include "uQVControls.h"
+#include "uQVCaptioned.h"
 #include "uQVFont.h"
+#include "uQVKind.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <array>
 
 class TEEEZeichenfeld;
-class TFileLoad;
 class TSwitch;
 
-class TQVSwitch : public TQVElement
+class TQVSwitch : public TQVKind<TQVSwitch, TQVCaptioned>
 {
     Q_OBJECT
 public:
@@ -24,12 +23,8 @@ public:
 
     explicit TQVSwitch(QWidget *owner);
 
-    static TQVSwitch *CreateNew();
-    static void EEInit();
-    // Registers the project-file section with the loader.
-    static void FLInit(TFileLoad &loader);
-    static TFLSet *Section() { return s_section; }
-    static TEEListing *Listing() { return s_listing; }
+    static constexpr char SectionName[] = "QVSWITCH";
+    static void Describe(TKindSettings<TQVSwitch> &s);
 
     std::array<TSwitch *, MaxSwitches> Switches{};
     QLabel *CaptionLabel;
@@ -37,8 +32,6 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override { PanelResize(); }
-    TEEListing *GetListing() const override { return s_listing; }
-    TQVElement *Duplicate() override;
 
     // A click on switch i.
     void ButtonClick(int i);
@@ -56,16 +49,14 @@ public:
     void SetIsVert(int v);
     int SwitchMode() const { return m_switchMode; }
     void SetSwitchMode(int mode) { m_switchMode = mode; }
-    bool ShowName() const { return m_showName; }
-    void SetShowName(bool b);
-    bool ShowSource() const { return m_showSource; }
-    void SetShowSource(bool b);
     int CaptionHeight() const { return m_captionHeight; }
     QString CaptionAt(int p) const;
     // Positions outside the switches in use are ignored.
     void SetCaption(int p, const QString &text);
-    TFontValue Font() const;
-    void SetFont(const TFontValue &f);
+
+protected:
+    QFont CaptionFont() const override;
+    void ApplyFont(const TFontValue &f) override;
 
 private:
     void Send(const QString &v);
@@ -75,12 +66,7 @@ private:
     int m_selectedIndex = 0;
     bool m_isVert = false;
     int m_switchMode = ModeXor;
-    bool m_showName = false;
-    bool m_showSource = false;
     int m_captionHeight = 0;
-    uint32_t m_fontColor = clDefault;
 
-    static inline QPointer<TEEListing> s_listing;
-    static inline TFLSet *s_section = nullptr; // owned by the file loader
     static inline std::array<QPointer<TEEEZeichenfeld>, MaxSwitches> s_captionRows{};
 };

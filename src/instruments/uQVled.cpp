@@ -1,15 +1,7 @@
 #include "uQVled.h"
 
-#include "uEENumberRows.h"
-#include "uEEPickerRows.h"
-#include "uEERows.h"
-#include "uFLBind.h"
-#include "uFileLoader.h"
-#include "uQVNumericDisp.h"
-#include "uQVSharedSettings.h"
-
 namespace {
-TFontValue CaptionFont()
+TFontValue StartFont()
 {
     TFontValue f;
     f.Color = TQVled::CaptionColor;
@@ -17,16 +9,15 @@ TFontValue CaptionFont()
 }
 } // namespace
 
-TQVled::TQVled(QWidget *owner) : TQVElement(owner)
+TQVled::TQVled(QWidget *owner) : TQVKind(owner)
 {
-    TypeTag = QStringLiteral("TQVled");
     InputKind = 1;
-    QVFileLoadSet = s_section;
     std::copy(std::begin(DefaultColors), std::end(DefaultColors), m_colors.begin());
     resize(50, 50);
     CaptionLabel = new QLabel(this);
     CaptionLabel->setAlignment(Qt::AlignCenter);
-    ApplyFontValue(CaptionLabel, CaptionFont());
+    InitFontColor(CaptionColor);
+    ApplyFontValue(CaptionLabel, StartFont());
     Relayout();
     CreateEditComp();
     Value = 0;
@@ -34,11 +25,6 @@ TQVled::TQVled(QWidget *owner) : TQVElement(owner)
     TimerRefresh = false; // the face follows each value itself
     connect(this, &TQVled::FaceDue, this, &TQVled::ApplyFace, Qt::QueuedConnection);
     SetBckGndColor(m_colors[0]);
-}
-
-TQVled *TQVled::CreateNew()
-{
-    return CreateOnCurrentSheet<TQVled>();
 }
 
 void TQVled::SetValue(double v)
@@ -69,7 +55,7 @@ void TQVled::ResetValue()
 
 void TQVled::UpdateCaption()
 {
-    CaptionLabel->setText(NameSourceCaption(Denom(), Source, m_showName, m_showSource));
+    CaptionLabel->setText(NameSourceCaption(Denom(), Source, ShowName(), ShowSource()));
 }
 
 void TQVled::Relayout()
@@ -108,66 +94,39 @@ void TQVled::SetColorQty(int n)
     SyncEditComp();
 }
 
-void TQVled::SetShowName(bool b)
+void TQVled::ApplyFont(const TFontValue &f)
 {
-    m_showName = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-void TQVled::SetShowSource(bool b)
-{
-    m_showSource = b;
-    UpdateCaption();
-    SyncEditComp();
-}
-
-TFontValue TQVled::Font() const
-{
-    return FromQFont(CaptionLabel->font(), m_fontColor);
-}
-
-void TQVled::SetFont(const TFontValue &f)
-{
-    m_fontColor = f.Color;
     ApplyFontValue(CaptionLabel, f);
     Relayout();
-    SyncEditComp();
 }
 
-TQVElement *TQVled::Duplicate()
-{
-    return DuplicateInto(CreateNew());
-}
-
-void TQVled::EEInit()
+void TQVled::Describe(TKindSettings<TQVled> &s)
 {
     using C = TQVled;
-    s_listing = TPropertyEditor::CreateListing();
-    if (!s_listing)
-        return;
+    using S = TKindSettings<C>;
     const auto colour =
         EEBind<C>([](C &c) { return c.LedColor(TPropertyEditor::CurrentIndex()); },
                   [](C &c, uint32_t v) { c.SetLedColor(TPropertyEditor::CurrentIndex(), v); });
-    TEEETitel::Add(QStringLiteral("LED-Anzeige"));
-    TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"),
-                             EEBind<C>(&C::Denom, &C::SetDenom),
-                             EEBind<C>(&C::ShowName, &C::SetShowName));
-    TEEEEingangUAuswahl::Add(EEBind<C>(&C::GetSource, &C::SetSource),
-                             EEBind<C>(&C::ShowSource, &C::SetShowSource));
-    TEEELinie::Add();
-    AddGeometryRows();
-    TEEELinie::Add();
-    TEEEIntFeld::Add(QStringLiteral("Anzahl Farben"), EEBind<C>(&C::ColorQty, &C::SetColorQty));
-    TEEEFarbe::Add(QStringLiteral("Nachtfarbe (=0)"), colour); // index 0
+    s.CaptionStart(QStringLiteral("LED-Anzeige"), "showDenom");
+    s.Line();
+    s.Geometry();
+    s.Line();
+    s.Int(QStringLiteral("Anzahl Farben"), "colorQty", &C::ColorQty, &C::SetColorQty);
+    s.Custom([=] { return TEEEFarbe::Add(QStringLiteral("Nachtfarbe (=0)"), colour); }, // index 0
+             {S::ColorAtKey(QStringLiteral("ledOff"), 0, &C::LedColor, &C::SetLedColor)});
     for (int n = 1; n <= MaxLooks; ++n)
-        s_lookRows.SetRow(n, TEEEFarbe::Add(QStringLiteral("Leuchtfarbe (=%1)").arg(n), colour));
-    TEEELinie::Add();
-    TEEEFont::Add(QStringLiteral("Schriftart"), EEBind<C>(&C::Font, &C::SetFont));
-    AddFrameLineRows();
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(
+        s.Custom(
+            [=] {
+                TEEEFarbe *row = TEEEFarbe::Add(QStringLiteral("Leuchtfarbe (=%1)").arg(n), colour);
+                s_lookRows.SetRow(n, row);
+                return row;
+            },
+            {S::ColorAtKey(QStringLiteral("ledColor%1").arg(n), n, &C::LedColor, &C::SetLedColor)});
+    s.Line();
+    s.Font();
+    s.FrameLine();
+    s.Line();
+    s.Description(
         200, QStringLiteral(
                  "Einzelne LED. Die Anzahl der Leuchtfarben kann bis maximal 10 Farben "
                  "eingestellt werden. Jeder Farbe ist ein Index zugeordnet (0;1;2;3...) über "
@@ -175,27 +134,13 @@ void TQVled::EEInit()
                  "zeigt die Nachtfarbe, ein Wert von 1 die Leuchtfarbe 1 usw.. Zwischenwerte "
                  "werden aufgerundet. Die Anzeige wird direkt übernommen und sollte daher nicht "
                  "übertrieben oft aktualisiert werden."));
-    TEEELinie::Add();
-    s_lookRows.Apply(1);
-    TPropertyEditor::ArrangeRows();
-}
-
-void TQVled::FLInit(TFileLoad &loader)
-{
-    using C = TQVled;
-    s_section =
-        loader.AddSet(QStringLiteral("QVLED"), [] { return TFLItem::Of<TQVElement>(CreateNew()); });
-    TFLBinder<TQVElement> b(s_section);
-    b.String(QStringLiteral("denom"), &C::Denom, &C::SetDenom);
-    b.String(QStringLiteral("source"), &C::GetSource, &C::SetSource);
-    b.Bool(QStringLiteral("showDenom"), &C::ShowName, &C::SetShowName);
-    b.Bool(QStringLiteral("showSource"), &C::ShowSource, &C::SetShowSource);
-    BindGeometryKeys(b);
+    s.Line();
+    s.AfterRows([] { s_lookRows.Apply(1); });
     // The count comes before the colours: its getter leaves out the colours not in use.
-    b.Integer(QStringLiteral("colorQty"), &C::ColorQty, &C::SetColorQty);
-    b.ColorAt(QStringLiteral("ledOff"), 0, &C::LedColor, &C::SetLedColor);
+    QStringList order{"denom",    "source", "showDenom", "showSource",
+                      "position", "size",   "colorQty",  "ledOff"};
     for (int n = 1; n <= MaxLooks; ++n)
-        b.ColorAt(QStringLiteral("ledColor%1").arg(n), n, &C::LedColor, &C::SetLedColor);
-    BindFontKey<C>(b);
-    BindFrameLineKeys(b);
+        order << QStringLiteral("ledColor%1").arg(n);
+    order << QStringList{"font", "frameColor", "framewidth"};
+    s.FileOrder(order);
 }

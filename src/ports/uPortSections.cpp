@@ -2,6 +2,7 @@
 
 #include "uComPort.h"
 #include "uFLBind.h"
+#include "uFileLoader.h"
 #include "uUDPPort.h"
 
 namespace {
@@ -57,4 +58,10 @@ void DeclarePortSections(TFileLoad &loader)
         b.String("clientPort", &TUDPPort::GetClientPort, &TUDPPort::SetClientPort);
         DeclareFilter(b);
     }
+}
+
+void SavePortSections(TFileLoad &loader)
+{
+    for (TQVPort *port : TQVPort::PortList())
+        loader.SaveSet(port->FileSet, TFLItem::Of<TQVPort>(port));
 }

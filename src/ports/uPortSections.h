@@ -8,3 +8,5 @@ inline constexpr char UDPPortSection[] = "QVUDPPORT";
 
 // Registers "QVCOMPORT" then "QVUDPPORT" on loader; called once at start-up.
 void DeclarePortSections(TFileLoad &loader);
+// Writes the section of every port, in port list order.
+void SavePortSections(TFileLoad &loader);

@@ -3,7 +3,6 @@
 #include "uDebugTrace.h"
 #include "uFLLineReader.h"
 #include "uFileNames.h"
-#include "uPorts.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -164,12 +163,6 @@ void TFileLoad::SaveSet(const TFLSet *set, const TFLItem &item)
         if (e->SaveEnabled)
             WriteLine(e->Name() + u' ' + e->Save(m_currentItem));
     }
-}
-
-void TFileLoad::SavePorts()
-{
-    for (TQVPort *port : TQVPort::PortList())
-        SaveSet(port->FileSet, TFLItem::Of<TQVPort>(port));
 }
 
 // --- Reading ---------------------------------------------------------------------------------

@@ -122,7 +122,7 @@ public:
     QString MakeAbsolute(const QString &name) const;
 
     // --- Writing. The project writer decides the order of the sections (general settings,
-    // ports, sheets with their instruments) by calling SaveSet and SavePorts.
+    // ports, sheets with their instruments) by calling SaveSet.
     void SetProjectWriter(TProjectWriter writer) { m_projectWriter = std::move(writer); }
     // Writes to FileName. False when the file cannot be opened for writing or a write fails;
     // the old file then stays as it was (WriteFileSafely).
@@ -134,7 +134,6 @@ public:
     // writes nothing. Only effective inside SaveTo.
     void SaveSet(const TFLSet *set, const TFLItem &item);
     // Writes the section of every port in the port list, in list order.
-    void SavePorts();
     // One line, right-trimmed, followed by CR LF.
     void WriteLine(const QString &line);
 

@@ -32,6 +32,8 @@ void TEditMode::Enter()
 {
     m_editMode = true;
     for (TSheet *s : m_host->Sheets().Sheets()) {
+        for (TQVElement *e : s->Elements())
+            e->SetEditMode(true);
         s->EditPanel()->show();
         s->EditPanel()->raise();
         s->EditPanel()->RefreshAll();
@@ -54,6 +56,8 @@ void TEditMode::Leave()
     m_editMode = false;
     m_dragging = false;
     for (TSheet *s : m_host->Sheets().Sheets()) {
+        for (TQVElement *e : s->Elements())
+            e->SetEditMode(false);
         s->EditPanel()->hide();
         if (TSheetScrollBox *box = s->ScrollBox())
             box->EndDrag();
@@ -126,7 +130,7 @@ void TEditMode::ToFront(TEditCompView *view)
     TQVElement *e = view->Element();
     e->raise();
     view->raise();
-    if (TSheet *s = e->Sheet())
+    if (TSheet *s = SheetOf(e))
         s->MoveElementToFront(e);
     if (TSheet *s = CurrentSheet())
         s->EditPanel()->raise();
@@ -140,7 +144,7 @@ void TEditMode::ToBack(TEditCompView *view)
     TQVElement *e = view->Element();
     e->lower();
     view->lower();
-    if (TSheet *s = e->Sheet())
+    if (TSheet *s = SheetOf(e))
         s->MoveElementToBack(e);
     if (TSheet *s = CurrentSheet())
         s->EditPanel()->raise();

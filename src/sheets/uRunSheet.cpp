@@ -51,7 +51,7 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
     OpenMenu = [](QMenu *menu, const QPoint &at) { menu->popup(at); };
 
     TQVElement::SetEditCompFactory([](TQVElement *e) -> std::unique_ptr<TEditComp> {
-        TSheet *sheet = e->Sheet();
+        TSheet *sheet = SheetOf(e);
         if (!sheet)
             return nullptr;
         auto *view = new TEditCompView(sheet->EditPanel(), e);

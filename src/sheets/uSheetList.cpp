@@ -2,6 +2,7 @@
 
 #include "uDependencies.h"
 #include "uEditPanel.h"
+#include "uRunSheet.h"
 #include "uQVControls.h"
 #include "uSheetBckgnd.h"
 #include "uSheetScrollBox.h"
@@ -25,6 +26,9 @@ void SetSheetList(TSheetList *list)
 {
     g_sheetList = list;
     SetElementSource(list);
+    // New instruments join the current sheet.
+    SetCurrentElementList(list ? std::function<TElementList *()>([] { return CurrentSheet(); })
+                               : nullptr);
 }
 
 TSheet *CurrentSheet()
@@ -77,6 +81,7 @@ TSheet::~TSheet()
 void TSheet::AddElement(TQVElement *e)
 {
     m_elements.push_back(e);
+    e->SetEditMode(RunSheet() && RunSheet()->EditMode());
     if (e->parentWidget() == this)
         e->installEventFilter(this);
 }

@@ -5,6 +5,7 @@
 // formula machinery as the element source (every sheet's elements in list order, sub-elements
 // included).
 #include "uFormulaBase.h"
+#include "uQVControls.h"
 
 #include <QWidget>
 #include <atomic>
@@ -15,7 +16,7 @@ class TEditPanel;
 class TSheetBckgnd;
 class TSheetScrollBox;
 
-class TSheet : public QWidget
+class TSheet : public QWidget, public TElementList
 {
     Q_OBJECT
 public:
@@ -24,8 +25,9 @@ public:
 
     // Stacking and saving order: first = bottom-most.
     const std::vector<TQVElement *> &Elements() const { return m_elements; }
-    void AddElement(TQVElement *e);
-    void RemoveElement(TQVElement *e);
+    void AddElement(TQVElement *e) override;
+    void RemoveElement(TQVElement *e) override;
+    QWidget *ListWidget() override { return this; }
     bool Contains(const TQVElement *e) const;
     // Moves e to the end (top) or the start (bottom) of Elements; the widgets are not touched.
     void MoveElementToFront(TQVElement *e);
@@ -65,6 +67,12 @@ private:
     TEditPanel *m_editPanel;    // child widget
     TSheetScrollBox *m_scrollBox = nullptr;
 };
+
+// The sheet whose list holds e (null once the sheet is going away).
+inline TSheet *SheetOf(const TQVElement *e)
+{
+    return static_cast<TSheet *>(e->Sheet());
+}
 
 // Forgets the instruments in the channel and refresh lists (with their sub-elements) and
 // destroys them. The one way the sheets destroy instruments.

@@ -1,6 +1,6 @@
 #include "uTab.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
@@ -65,7 +65,6 @@ void TTab::Invalidate()
 
 void TTab::RebuildFace()
 {
-    using ctlcolor::ToQColor;
     const int w = width();
     const int h = height();
     m_face = QImage(qMax(w, 1), qMax(h, 1), QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,6 @@
 #include "uTabArrow.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,7 +36,7 @@ void TTabArrow::SetUsable(bool usable)
 void TTabArrow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), ctlcolor::ToQColor(StripBackground));
+    p.fillRect(rect(), ToQColor(StripBackground));
     const int cx = width() / 2;
     const int cy = height() / 2;
     const int s = 4;
@@ -47,7 +47,7 @@ void TTabArrow::paintEvent(QPaintEvent *)
     else
         tri << QPoint(cx + s / 2, cy) << QPoint(cx - s / 2 - 1, cy - s)
             << QPoint(cx - s / 2 - 1, cy + s);
-    const QColor c = ctlcolor::ToQColor(m_usable ? ArrowActive : ArrowInactive);
+    const QColor c = ToQColor(m_usable ? ArrowActive : ArrowInactive);
     p.setPen(c);
     p.setBrush(c);
     p.drawPolygon(tri);
@@ -75,13 +75,13 @@ void TTabDummy::SetHiddenLeft(bool hidden)
 void TTabDummy::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), ctlcolor::ToQColor(StripBackground));
+    p.fillRect(rect(), ToQColor(StripBackground));
     if (!m_hiddenLeft)
         return;
     // The right end of a hidden tab peeks out.
     const QRect stub(2, 0, qMax(width() - 14, 3), height() - 1);
-    p.fillRect(stub, ctlcolor::ToQColor(TabStub));
-    p.setPen(ctlcolor::ToQColor(TabStubOutline));
+    p.fillRect(stub, ToQColor(TabStub));
+    p.setPen(ToQColor(TabStubOutline));
     p.drawRect(stub);
 }
 

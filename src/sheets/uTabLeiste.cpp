@@ -1,6 +1,6 @@
 #include "uTabLeiste.h"
 
-#include "uControlColor.h"
+#include "uQVColor.h"
 #include "uTab.h"
 #include "uTabArrow.h"
 
@@ -342,7 +342,7 @@ void TTabLeiste::OnTabClicked(TTab *tab, Qt::MouseButton button, const QPoint &g
 void TTabLeiste::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), ctlcolor::ToQColor(BackgroundColour));
+    p.fillRect(rect(), ToQColor(BackgroundColour));
 }
 
 void TTabLeiste::resizeEvent(QResizeEvent *)

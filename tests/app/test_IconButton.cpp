@@ -1,6 +1,6 @@
 #include "IconButton.h"
 #include "ControlEvents.h"
-#include "uControlColor.h"
+#include "uQVColor.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -114,7 +114,7 @@ QImage Halves(int w, int h, uint32_t left, uint32_t right)
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixelColor(x, y, ctlcolor::ToQColor(x < w / 2 ? left : right));
+            img.setPixelColor(x, y, ToQColor(x < w / 2 ? left : right));
     return img;
 }
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "uCompileStates.h"
 #include "uChannelTable.h"
 #include "uConsoleSheet.h"
 #include "uFileHandling.h"

@@ -1,12 +1,12 @@
 #pragma once
-// The instrument world of InstrumentEnv plus a property area and a file loader that know the
-// LED, the picture display, the in/out channel and the file recorder; helpers to write one
-// instrument's section and to read a project text.
+// The instrument world of InstrumentEnv plus a property area and a file loader that know every
+// kind of the table; helpers to write one instrument's section and to read a project text.
 #include "InstrumentEnv.h"
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVFileRec.h"
 #include "uQVInOut.h"
+#include "uQVKinds.h"
 #include "uQVPicture.h"
 #include "uQVled.h"
 
@@ -23,14 +23,7 @@ public:
         PropArea = std::make_unique<QWidget>();
         PropArea->resize(400, 2000);
         TPropertyEditor::Init(PropArea.get());
-        TQVled::EEInit();
-        TQVFileRec::EEInit();
-        TQVPicture::EEInit();
-        TQVInOut::EEInit();
-        TQVled::FLInit(Loader);
-        TQVFileRec::FLInit(Loader);
-        TQVPicture::FLInit(Loader);
-        TQVInOut::FLInit(Loader);
+        InitInstrumentKinds(Loader);
     }
     ~TKindsEnv()
     {

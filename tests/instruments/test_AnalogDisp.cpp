@@ -2,6 +2,7 @@
 // sends, captions, labels, compile states, property rows and the degenerate settings.
 #include "ControlEvents.h"
 #include "GaugeFixture.h"
+#include "uCompileStates.h"
 #include "uDependencies.h"
 #include "uEENumberRows.h"
 #include "uEERows.h"

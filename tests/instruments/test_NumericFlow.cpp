@@ -2,6 +2,7 @@
 // sends through the compiled output channel.
 #include "GuiInput.h"
 #include "InstrumentEnv.h"
+#include "uCompileStates.h"
 #include "uDependencies.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"

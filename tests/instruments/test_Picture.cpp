@@ -352,8 +352,6 @@ TEST_F(PictureTest, SectionRoundTrip)
 TEST(PictureEditMode, ZeroShowsPictureOneInEditMode)
 {
     TSheetEnv env;
-    TQVPicture::EEInit();
-    TQVPicture::FLInit(env.Loader);
     QTemporaryDir dir;
     auto *pic = TQVPicture::CreateNew();
     pic->SetPicQty(2);

@@ -1,5 +1,6 @@
 #include "InstrumentEnv.h"
 #include "TestSupport.h"
+#include "uCompileStates.h"
 #include "uQVColor.h"
 #include "uQVControls.h"
 #include "uSendAnim.h"

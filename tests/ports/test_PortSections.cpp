@@ -15,7 +15,7 @@ protected:
     {
         DeclarePortSections(Loader);
         SetFileLoad(&Loader);
-        Loader.SetProjectWriter([](TFileLoad &fl) { fl.SavePorts(); });
+        Loader.SetProjectWriter([](TFileLoad &fl) { SavePortSections(fl); });
     }
     ~PortSections() override
     {

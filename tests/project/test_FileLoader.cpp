@@ -1,6 +1,7 @@
 // Whole-file reading and writing: section headers, the order of sections, broken files.
 #include "FLTestModel.h"
 #include "uFLLineReader.h"
+#include "uPortSections.h"
 #include "uPorts.h"
 
 #include <QDir>
@@ -370,7 +371,7 @@ TEST_F(FileLoaderTest, PortsAreWrittenInListOrderWithTheirOwnDefinition)
         TFakePort second(portSet, QStringLiteral("COM4"));
         second.FilterActive = true;
         second.FilterLow = 100;
-        loader.SetProjectWriter([](TFileLoad &fl) { fl.SavePorts(); });
+        loader.SetProjectWriter([](TFileLoad &fl) { SavePortSections(fl); });
         EXPECT_EQ(SaveText(loader),
                   QByteArray("QVFAKEPORT\r\nname \"COM3\"\r\nfilterActive false\r\n"
                              "filterBounds x=50 y=999\r\n"

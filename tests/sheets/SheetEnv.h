@@ -8,6 +8,7 @@
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVConvert.h"
+#include "uQVKinds.h"
 #include "uQVNumericDisp.h"
 #include "uQVNumericOut.h"
 #include "uRunSheet.h"
@@ -36,11 +37,8 @@ public:
         TPropertyEditor::Init(PropArea.get());
         PropArea->show();
         TSheetBckgnd::EEInit();
-        TQVNumericDisp::EEInit();
-        TQVNumericOut::EEInit();
         TSheetBckgnd::FLInit(Loader);
-        TQVNumericDisp::FLInit(Loader);
-        TQVNumericOut::FLInit(Loader);
+        InitInstrumentKinds(Loader);
         Host = std::make_unique<TRunSheet>();
         Host->resize(800, 621);
         Host->CreateFirstSheet();

@@ -98,7 +98,7 @@ TQVElement *Find(const QString &sheetName, const QString &typeTag, const QString
 
 void ShowSheetOf(const TQVElement *e)
 {
-    RunSheet()->TabLeiste()->SelectTab(SheetList()->IndexOf(e->Sheet()));
+    RunSheet()->TabLeiste()->SelectTab(SheetList()->IndexOf(SheetOf(e)));
 }
 
 void Receive(TMainForm &form, const QString &frame)

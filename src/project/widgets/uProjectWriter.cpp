@@ -2,7 +2,7 @@
 
 #include "uFLItem.h"
 #include "uFileLoader.h"
-#include "uQVControls.h"
+#include "uPortSections.h"
 #include "uSettings.h"
 #include "uRunSheet.h"
 
@@ -10,7 +10,7 @@ void WriteProject(TFileLoad &loader)
 {
     if (const TFLSet *general = loader.FindSet(QString::fromLatin1(GeneralSection)))
         loader.SaveSet(general, general->GetTarget());
-    loader.SavePorts();
+    SavePortSections(loader);
     if (TRunSheet *host = RunSheet())
         host->SaveSheets(loader);
 }

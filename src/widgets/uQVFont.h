@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QWidget>
 
 struct TFontValue
 {
@@ -21,6 +22,8 @@ struct TFontValue
 };
 
 QFont ToQFont(const TFontValue &f);
+// Applies a font setting to a label or edit box (colour through the palette).
+void ApplyFontValue(QWidget *w, const TFontValue &f);
 // Colour is not part of QFont; the caller supplies it.
 TFontValue FromQFont(const QFont &font, uint32_t color);
 

@@ -55,3 +55,13 @@ TFontValue FromFLFont(const TFLFont &f)
     v.Underline = f.Underline;
     return v;
 }
+
+void ApplyFontValue(QWidget *w, const TFontValue &f)
+{
+    w->setFont(ToQFont(f));
+    QPalette pal = w->palette();
+    const QColor c = ToQColorOr(f.Color, Qt::black);
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    w->setPalette(pal);
+}

@@ -30,6 +30,27 @@ TEST(EditMode, EnterShowsOverlaysWithSnapshotsOfTheInstruments)
     EXPECT_FALSE(env.Current()->EditPanel()->isVisible());
 }
 
+TEST(EditMode, TheSheetsTellEveryInstrumentWhetherEditModeIsOn)
+{
+    TSheetEnv env;
+    TQVNumericDisp *onFirst = env.NewDisp(10, 10);
+    TSheet *second = env.Host->AddSheet();
+    env.Host->Sheets().SetCurrentSheet(second);
+    TQVNumericDisp *onSecond = env.NewDisp(10, 10);
+    EXPECT_FALSE(onFirst->EditMode());
+    EXPECT_FALSE(onSecond->EditMode());
+
+    env.Host->EnterEditMode();
+    EXPECT_TRUE(onFirst->EditMode());
+    EXPECT_TRUE(onSecond->EditMode());
+    TQVNumericDisp *madeInEditMode = env.NewDisp(40, 40);
+    EXPECT_TRUE(madeInEditMode->EditMode());
+
+    env.Host->LeaveEditMode();
+    for (TQVNumericDisp *d : {onFirst, onSecond, madeInEditMode})
+        EXPECT_FALSE(d->EditMode());
+}
+
 TEST(EditMode, SnapshotOfAHugeInstrumentCostsNoMoreThanTheShownArea)
 {
     TSheetEnv env; // the sheet is 800 x 600
