@@ -4,6 +4,7 @@
 //
 // Delivery is observed at a dependent element with the formula "#5": its SetValue runs under
 // DecodeLock with the value computed from the frame.
+#include "BenchTerminal.h"
 #include "uComPort.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
@@ -94,7 +95,7 @@ struct TRig
         std::nth_element(l.begin(), l.begin() + l.size() / 2, l.end());
         return l[l.size() / 2] / 1000.0;
     }
-    TTerminal Term;
+    TBenchTerminal Term;
     TLatencySink Sink;
     TElementLists Elements;
 };

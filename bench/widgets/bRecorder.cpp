@@ -1,6 +1,7 @@
 // The file recorder end to end: values decoded into a recorder and written to its file at the
 // refresh, none lost; and an in/out channel relaying frames from one loopback UDP port to
 // another.
+#include "BenchTerminal.h"
 #include "uDependencies.h"
 #include "uFileLoader.h"
 #include "uPorts.h"
@@ -47,7 +48,7 @@ struct TWorld
         SetSheetList(nullptr);
         SetTerminal(nullptr);
     }
-    TTerminal Term;
+    TBenchTerminal Term;
     TSheetList Sheets;
     TFileLoad Loader;
     QTemporaryDir Dir;

@@ -12,7 +12,6 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QStringList>
-#include <QEventLoop>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +24,6 @@
 namespace {
 constexpr int PollMs = 10;
 constexpr int SettleMs = 100;       // the device gets this long after configuring
-constexpr int WriteStallMs = 1000;  // a device that takes no byte for this long refuses the send
 constexpr qint64 ReadChunk = 4096;
 constexpr auto OverrunCheck = std::chrono::milliseconds(250);
 
@@ -62,27 +60,6 @@ bool Configure(QSerialPort &serial, const TSerialSettings &s)
            serial.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-// Writes as much of data as the non-blocking descriptor takes, waiting at most waitMs each time
-// it takes nothing. Returns the number of bytes written, -1 when the device fails.
-qsizetype WriteSome(int fd, QByteArrayView data, int waitMs)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return -1;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, waitMs) <= 0 || (p.revents & (POLLERR | POLLNVAL)))
-            break;
-    }
-    return done;
-}
 } // namespace
 
 bool IsSerialLostCode(int code)
@@ -102,13 +79,6 @@ bool ReadOverruns(int fd, uint64_t &count)
     return true;
 }
 
-// A vanished device (an unplugged adapter, a closed pty master) reads as EIO, which the device
-// layer reports as a plain read error; the descriptor's hang-up tells the two apart.
-bool DeviceHungUp(int fd)
-{
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
-}
 } // namespace
 bool IsSerialTimeoutCode(int code) { return code == QSerialPort::TimeoutError; }
 
@@ -154,54 +124,93 @@ void TComThread::Stop()
         m_stop.store(true);
     }
     m_stateChanged.notify_all();
+    m_queue.Wake();
     if (m_thread.joinable())
         m_thread.join();
 }
 
-bool TComThread::FlushPending(int fd, int waitMs)
+void TComThread::WriteOut(int fd)
 {
-    if (m_pending.isEmpty())
-        return true;
-    const qsizetype n = WriteSome(fd, m_pending, waitMs);
-    if (n < 0)
-        m_pending.clear(); // the device failed; its loss is noticed by the receive side
-    else
-        m_pending.remove(0, n);
-    m_pendingSize.store(m_pending.size());
-    return m_pending.isEmpty();
+    while (!m_out.empty()) {
+        const QByteArray &frame = m_out.front();
+        const ssize_t n = ::write(fd, frame.constData() + m_written, size_t(frame.size() - m_written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                // The device failed; its loss is noticed by the reading side.
+                qsizetype bytes = -m_written;
+                for (const QByteArray &f : m_out)
+                    bytes += f.size();
+                m_queue.Release(bytes);
+                m_port->CountRefused(TSendRefusal::Failed, m_out.size());
+                m_out.clear();
+                m_written = 0;
+            }
+            break;
+        }
+        m_written += n;
+        m_queue.Release(n);
+        m_lastProgress = std::chrono::steady_clock::now();
+        m_queue.SetStalled(false);
+        if (m_written == frame.size()) {
+            m_out.pop_front();
+            m_written = 0;
+        }
+    }
+    if (m_out.empty())
+        return;
+    if (std::chrono::steady_clock::now() - m_lastProgress < StallBound || m_queue.Stalled())
+        return;
+    // Stalled: what has not started goes, counted; a frame halfway out stays to be finished.
+    m_queue.SetStalled(true);
+    const uint64_t dropped = DropUnstarted();
+    if (dropped)
+        m_port->CountRefused(TSendRefusal::DeviceStalled, dropped);
+    QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
 }
 
-qsizetype TComThread::PendingBytes() const { return m_pendingSize.load(); }
+uint64_t TComThread::DropUnstarted()
+{
+    const bool started = m_written > 0;
+    uint64_t dropped = 0;
+    qsizetype bytes = 0;
+    while (m_out.size() > (started ? 1u : 0u)) {
+        bytes += m_out.back().size();
+        m_out.pop_back();
+        ++dropped;
+    }
+    m_queue.Release(bytes);
+    return dropped;
+}
 
 bool TComThread::Send(QByteArrayView text)
 {
-    if (m_stop.load() || text.isEmpty())
+    if (m_stop.load() || text.isEmpty() || !m_open.load())
         return false;
-    TSendClaim claim(Claim);
-    const int fd = m_fd.load();
-    if (fd < 0)
-        return false;
-    // An earlier frame's rest goes first; while it cannot, this frame stays out entirely.
-    if (!FlushPending(fd, WriteStallMs)) {
-        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
-        return false;
-    }
-    const qsizetype n = WriteSome(fd, text, WriteStallMs);
-    if (n <= 0) {
-        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
-        return false;
-    }
-    if (n < text.size()) {
-        m_pending = text.sliced(n).toByteArray();
-        m_pendingSize.store(m_pending.size());
-    }
-    return true;
+    const TSendRefusal refusal = m_queue.Push(text);
+    if (refusal == TSendRefusal::None)
+        return true;
+    m_port->CountRefused(refusal);
+    QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
+    return false;
 }
+
+namespace {
+// What a read that failed means in the device layer's codes: a vanished device (an unplugged
+// adapter, a closed pty master) reads as EIO or end of file, or shows a hang-up.
+int ReadFailureCode(int err, bool hungUp)
+{
+    if (hungUp || err == EIO || err == ENXIO || err == ENODEV || err == 0)
+        return QSerialPort::ResourceError;
+    return QSerialPort::ReadError;
+}
+} // namespace
 
 void TComThread::Run(TSerialSettings settings)
 {
     // Gives this thread an event dispatcher, so that the device object can register its
-    // notifiers; the loop itself never runs (the thread polls with waitForReadyRead). A plain
+    // notifiers; the loop itself never runs (the thread polls the descriptor itself). A plain
     // std::thread rather than a QThread keeps the join visible to ThreadSanitizer.
     QEventLoop dispatcher;
     QSerialPort serial;
@@ -214,8 +223,8 @@ void TComThread::Run(TSerialSettings settings)
     int code = serial.error();
     if (!ok && code == QSerialPort::NoError)
         code = QSerialPort::UnsupportedOperationError; // settings the device refused
-    if (ok)
-        m_fd.store(int(serial.handle()));
+    const int fd = ok ? int(serial.handle()) : -1;
+    m_open.store(ok);
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
         m_openDone = true;
@@ -228,6 +237,7 @@ void TComThread::Run(TSerialSettings settings)
         m_stateChanged.wait(lock, [this] { return m_started || m_stop.load(); });
     }
 
+    m_lastProgress = std::chrono::steady_clock::now();
     if (ok && !m_stop.load()) {
         QV_TRACE(QStringLiteral("Thread started"));
         TFrameCutter cutter([this](QByteArrayView f) {
@@ -237,37 +247,51 @@ void TComThread::Run(TSerialSettings settings)
         const auto stopping = [this] { return m_stop.load(); };
         char buf[ReadChunk];
         uint64_t overruns = 0;
-        bool countsOverruns = ReadOverruns(int(serial.handle()), overruns);
+        bool countsOverruns = ReadOverruns(fd, overruns);
         auto nextCheck = std::chrono::steady_clock::now() + OverrunCheck;
         while (!m_stop.load()) {
             if (countsOverruns && std::chrono::steady_clock::now() >= nextCheck) {
                 uint64_t now = 0;
-                countsOverruns = ReadOverruns(int(serial.handle()), now);
+                countsOverruns = ReadOverruns(fd, now);
                 if (countsOverruns && now > overruns)
                     m_port->CountLost(now - overruns);
                 overruns = std::max(overruns, now);
                 nextCheck = std::chrono::steady_clock::now() + OverrunCheck;
             }
-            if (!Claim.BeginPoll())
-                continue;
-            const bool ready = serial.bytesAvailable() > 0 || serial.waitForReadyRead(PollMs);
-            const qint64 n = ready ? serial.read(buf, ReadChunk) : 0;
-            const int err = serial.error();
-            Claim.EndPoll();
-
-            if (n > 0) {
-                TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
-                cutter.FeedStream(QByteArrayView(buf, n), echo);
+            // A stalled device with nothing left to write is watched until it takes bytes.
+            const bool watchOut = !m_out.empty() || m_queue.Stalled();
+            pollfd fds[2] = {{fd, short(POLLIN | (watchOut ? POLLOUT : 0)), 0},
+                             {m_queue.WakeFd(), POLLIN, 0}};
+            const int r = ::poll(fds, 2, PollMs);
+            if (r < 0 && errno != EINTR)
+                break;
+            if ((fds[0].revents & POLLOUT) && m_out.empty())
+                m_queue.SetStalled(false);
+            if (fds[1].revents & POLLIN) {
+                const bool idle = m_out.empty();
+                m_queue.TakeAll(m_out);
+                if (idle)
+                    m_lastProgress = std::chrono::steady_clock::now();
             }
-            if (m_pendingSize.load() > 0) {
-                TSendClaim claim(Claim);
-                FlushPending(m_fd.load(), 0);
+            if (!m_out.empty())
+                WriteOut(fd);
+
+            int err = QSerialPort::NoError;
+            const bool hungUp = fds[0].revents & (POLLHUP | POLLERR | POLLNVAL);
+            if (fds[0].revents & POLLIN) {
+                const ssize_t n = ::read(fd, buf, ReadChunk);
+                if (n > 0) {
+                    TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
+                    cutter.FeedStream(QByteArrayView(buf, n), echo);
+                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    err = ReadFailureCode(n == 0 ? 0 : errno, hungUp);
+                }
+            } else if (hungUp) {
+                err = QSerialPort::ResourceError;
             }
             if (err == QSerialPort::NoError)
                 continue;
-            serial.clearError();
-            const TReadErrorAction action = ReadErrorAction(
-                err, err == QSerialPort::ReadError && DeviceHungUp(int(serial.handle())));
+            const TReadErrorAction action = ReadErrorAction(err, hungUp);
             if (action == TReadErrorAction::Continue)
                 continue;
             if (action == TReadErrorAction::Report)
@@ -282,12 +306,25 @@ void TComThread::Run(TSerialSettings settings)
         QV_TRACE(QStringLiteral("Thread ended"));
     }
 
-    {
-        TSendClaim claim(Claim); // no send may be writing while the descriptor goes away
-        // A frame's rest still gets its chance, so the device does not keep half a command.
-        if (m_fd.load() >= 0 && !FlushPending(m_fd.load(), WriteStallMs))
+    // No send may queue while the device goes away; what is queued gets a short last chance.
+    m_open.store(false);
+    if (ok) {
+        m_queue.TakeAll(m_out);
+        const auto until = std::chrono::steady_clock::now() + CloseBound;
+        while (!m_out.empty() && !m_lost.load() && std::chrono::steady_clock::now() < until) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 10) < 0 && errno != EINTR)
+                break;
+            WriteOut(fd);
+            if (m_queue.Stalled())
+                break;
+        }
+        m_queue.TakeAll(m_out); // a send that slipped in before the flag
+        if (!m_out.empty()) {
+            m_port->CountRefused(TSendRefusal::Closed, m_out.size());
             QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
-        m_fd.store(-1);
+        }
+        m_out.clear();
     }
     if (serial.isOpen())
         serial.close();

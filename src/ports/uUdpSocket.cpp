@@ -85,6 +85,7 @@ bool TUdpSocket::Bind(const QString &ip, const QString &port)
         return Fail(e);
     }
     m_fd = fd;
+    m_v6 = family == AF_INET6;
     m_lastError.store(0);
     return true;
 }
@@ -116,17 +117,12 @@ bool TUdpSocket::Send(QByteArrayView datagram)
     }
     // A v4 remote on a v6 socket goes as a mapped address.
     sockaddr_storage mapped;
-    if (sa.ss_family == AF_INET) {
-        sockaddr_in6 probe{};
-        socklen_t probeLen = sizeof probe;
-        if (::getsockname(m_fd, reinterpret_cast<sockaddr *>(&probe), &probeLen) == 0 &&
-            probe.sin6_family == AF_INET6) {
-            const auto *s4 = reinterpret_cast<const sockaddr_in *>(&sa);
-            QHostAddress v4(ntohl(s4->sin_addr.s_addr));
-            QHostAddress v6(v4.toIPv6Address());
-            len = ToSockaddr(v6, ntohs(s4->sin_port), mapped);
-            sa = mapped;
-        }
+    if (sa.ss_family == AF_INET && m_v6) {
+        const auto *s4 = reinterpret_cast<const sockaddr_in *>(&sa);
+        QHostAddress v4(ntohl(s4->sin_addr.s_addr));
+        QHostAddress v6(v4.toIPv6Address());
+        len = ToSockaddr(v6, ntohs(s4->sin_port), mapped);
+        sa = mapped;
     }
     for (;;) {
         const ssize_t n = ::sendto(m_fd, datagram.data(), size_t(datagram.size()), 0,
@@ -135,11 +131,6 @@ bool TUdpSocket::Send(QByteArrayView datagram)
             break;
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd p{m_fd, POLLOUT, 0};
-            if (::poll(&p, 1, 100) > 0)
-                continue;
-        }
         return Fail(errno);
     }
     m_lastError.store(0);

@@ -52,6 +52,7 @@ public:
     // ip and port as text; port "0" lets the system choose (LocalPort tells which).
     bool Bind(const QString &ip, const QString &port);
     bool SetRemote(const QString &ip, const QString &port);
+    // Never waits: a full send buffer refuses the datagram (LastError EAGAIN).
     bool Send(QByteArrayView datagram);
 
     enum class TResult { Datagram, Timeout, Error };
@@ -80,6 +81,7 @@ private:
     bool Fail(int code);
 
     int m_fd = -1; // set by Bind and Close only, both before and after the receive thread runs
+    bool m_v6 = false; // the socket's family, set with m_fd
     std::atomic<int> m_lastError{0};
     std::atomic<int> m_rcvbufGranted{0};
     uint32_t m_dropsSeen = 0; // the system's drop counter at the last datagram; receive thread

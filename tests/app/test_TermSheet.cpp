@@ -1,6 +1,7 @@
 #include "FakePort.h"
 #include "TestSupport.h"
 #include "uDependencies.h"
+#include "WiredTerminal.h"
 #include "uFormulaBase.h"
 #include "uFrameCutter.h"
 #include "uTermSheet.h"
@@ -64,7 +65,7 @@ protected:
         return item ? item->text() : QStringLiteral("<none>");
     }
 
-    TTerminal terminal;
+    TWiredTerminal terminal;
     TTerminalSheet sheet;
 };
 

@@ -3,6 +3,7 @@
 // LED, the picture display, the in/out channel and the file recorder; helpers to write one
 // instrument's section and to read a project text.
 #include "InstrumentEnv.h"
+#include "uWireText.h"
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVFileRec.h"
@@ -77,8 +78,8 @@ public:
     }
     void Receive(const QString &frame)
     {
-        std::lock_guard lock(Env.Term.DecodeLock);
-        Env.Term.Decode(frame, nullptr);
+        // As a receive thread does: the relays leave once DecodeLock is free.
+        Env.Term.DecodeAndRelay(TextToWire(frame), nullptr);
     }
 
     TInstrumentEnv Env;

@@ -1,6 +1,7 @@
 // The lost count on a port's box: shown whole at the right of the settings line, which gives
 // way, and explained by the tooltip; the terminal's refresh moves the ports' counts to it.
 #include "uInterfaceSheet.h"
+#include "WiredTerminal.h"
 #include "uPortBox.h"
 #include "uTerminal.h"
 #include "uUDPPort.h"
@@ -97,7 +98,7 @@ TEST_F(PortBoxLoss, TooltipTellsWhyTheBoxIsRedAndWhatWasLost)
 
 TEST_F(PortBoxLoss, TerminalRefreshMovesTheCountToTheBox)
 {
-    TTerminal term;
+    TWiredTerminal term;
     Port->CountLost(5);
     term.OnTimer();
     EXPECT_EQ(Box->LostShown(), 5u);
