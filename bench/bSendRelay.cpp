@@ -203,15 +203,19 @@ public:
 };
 
 // A device on one UDP port sends "#105", the relay passes it on to a second, quiet UDP port
-// (the first port's filter keeps "#107" from going back). Arg: frames a second the device
-// sends (0: as fast as the relay keeps up, a window of frames in flight). Counters: relayed
-// frames a second, frames lost, CPU per relayed frame and the process's share of one core.
+// (the first port's filter keeps "#107" from going back). Args: frames a second the device
+// sends (0: as fast as the relay keeps up), and whether the relay is there at all (without it
+// the same frames are only decoded: the difference in CPU is what relaying costs). Counters:
+// relayed frames a second, frames lost, CPU per relayed frame and the process's share of one
+// core (the device's and the reader's threads included).
 void BM_RelayUdp(benchmark::State &state)
 {
     TSendRig rig;
     TRelayElement relay;
     relay.Source = QStringLiteral("#105");
-    rig.Elements.Sheets = {{&relay}};
+    const bool relaying = state.range(1) != 0;
+    if (relaying)
+        rig.Elements.Sheets = {{&relay}};
     CompileAll();
 
     TUdpSocket device, target;
@@ -249,14 +253,21 @@ void BM_RelayUdp(benchmark::State &state)
         const double cpu0 = ProcessCpuSeconds();
         const auto t0 = Clock::now();
         if (rate == 0) {
-            constexpr long Window = 64;
-            constexpr long Total = 200000;
+            // As fast as the relay keeps up: the device packs PerDatagram frames into each
+            // datagram and stays at most Window frames ahead of what came back, so no buffer
+            // overflows. Every relayed frame leaves as a datagram of its own.
+            constexpr long PerDatagram = 10;
+            constexpr long Window = 2000;
+            constexpr long Total = 400000;
             const auto deadline = t0 + std::chrono::seconds(10);
-            for (long i = 0; i < Total && Clock::now() < deadline; ++i) {
+            for (long i = 0; i < Total && Clock::now() < deadline; i += PerDatagram) {
                 while (sent - back.load() >= Window && Clock::now() < deadline)
                     std::this_thread::yield();
-                device.Send("#105F" + QByteArray::number(i) + ";");
-                ++sent;
+                QByteArray datagram;
+                for (long k = i; k < i + PerDatagram; ++k)
+                    datagram += "#105F" + QByteArray::number(k) + ";";
+                device.Send(datagram);
+                sent += PerDatagram;
             }
         } else {
             // A steady device: rate frames a second for 3 seconds, one every 1/rate s.
@@ -269,7 +280,7 @@ void BM_RelayUdp(benchmark::State &state)
                 next += step;
             }
         }
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        const auto deadline = Clock::now() + std::chrono::seconds(relaying ? 2 : 0);
         while (back.load() < sent && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -278,13 +289,20 @@ void BM_RelayUdp(benchmark::State &state)
     stop = true;
     reader.join();
     state.counters["relayed_per_s"] = double(back.load()) / seconds;
-    state.counters["lost"] = double(sent - back.load());
+    if (relaying)
+        state.counters["lost"] = double(sent - back.load());
     state.counters["cpu_us_per_frame"] = back.load() ? cpu * 1e6 / double(back.load()) : 0;
     state.counters["cpu_share"] = cpu / seconds; // of one core, the device's sending included
     TQVPort::DeleteAll();
     rig.Elements.Sheets.clear();
     CompileAll();
 }
-BENCHMARK(BM_RelayUdp)->Arg(0)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RelayUdp)
+    ->Args({0, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -460,6 +460,14 @@ bool TComPort::Send(const QString &text)
     return Connected && Thread && Thread->Send(TextToWire(text));
 }
 
+void TComPort::SendWire(std::span<const QByteArray> frames)
+{
+    if (!Connected || !Thread)
+        return;
+    for (const QByteArray &f : frames)
+        Thread->Send(f);
+}
+
 QString TComPort::DeviceList()
 {
     QStringList names;

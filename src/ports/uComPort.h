@@ -146,6 +146,7 @@ public:
     QString LostReason() const override;
     QString Title() const override { return Port; }
     bool Send(const QString &text) override;
+    void SendWire(std::span<const QByteArray> frames) override;
 
     TSerialSettings Settings() const;
 

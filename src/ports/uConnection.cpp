@@ -146,9 +146,14 @@ void TConnection::Tick()
         o->ShowStatusHint(QStringLiteral("Verbindung verloren\n") + lost);
 }
 
-bool TConnection::SendFrame(int channel, const QString &frame, bool relayed)
+bool TConnection::SendFrame(int channel, const QString &frame)
 {
-    return TQVPort::SendToPorts(channel, frame, relayed);
+    return TQVPort::SendToPorts(channel, frame);
+}
+
+void TConnection::SendRelayed(std::span<const TOutFrame> frames)
+{
+    TQVPort::RelayToPorts(frames);
 }
 
 void TConnection::Refresh() { TQVPort::ShowLossCounts(); }

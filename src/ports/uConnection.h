@@ -29,7 +29,8 @@ public:
     void Disconnect() override;
     // "Verbindungstest": only from Disconnected; each port box shows its own result.
     void ConnectionTest() override;
-    bool SendFrame(int channel, const QString &frame, bool relayed) override;
+    bool SendFrame(int channel, const QString &frame) override;
+    void SendRelayed(std::span<const TOutFrame> frames) override;
     void Refresh() override;
 
     // How often the connected state flushes the terminal view and looks for a lost device.

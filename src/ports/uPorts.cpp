@@ -184,23 +184,47 @@ QString TQVPort::FailureText()
     return lines.join(u'\n');
 }
 
-bool TQVPort::SendToPorts(int channel, const QString &text, bool relayed)
+bool TQVPort::SendToPorts(int channel, const QString &text)
 {
     std::lock_guard<std::mutex> lock(s_listLock);
     QV_TRACE(QStringLiteral(" PortList.count:"), QString::number(s_ports.size()));
     QV_TRACE(QStringLiteral("Kanal:"), QString::number(channel));
-    const QByteArray wire = relayed ? TextToWire(text) : QByteArray();
     bool sent = false;
     for (TQVPort *port : s_ports) {
         if (!port->Admits(channel))
             continue;
-        // Marked before the send: the frame may come back before Send returns.
-        if (relayed)
-            port->RelayMarks.Mark(channel, wire);
         if (port->Send(text))
             sent = true;
     }
     return sent;
+}
+
+void TQVPort::SendWire(std::span<const QByteArray> frames)
+{
+    for (const QByteArray &f : frames)
+        Send(WireToText(f));
+}
+
+void TQVPort::RelayToPorts(std::span<const TOutFrame> frames)
+{
+    thread_local std::vector<QByteArray> wire;
+    thread_local std::vector<QByteArray> admitted;
+    wire.clear();
+    for (const TOutFrame &f : frames)
+        wire.push_back(TextToWire(f.Frame));
+    std::lock_guard<std::mutex> lock(s_listLock);
+    for (TQVPort *port : s_ports) {
+        admitted.clear();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (!port->Admits(frames[i].Channel))
+                continue;
+            // Marked before the send: the frame may come back before it returns.
+            port->RelayMarks.Mark(frames[i].Channel, wire[i]);
+            admitted.push_back(wire[i]);
+        }
+        if (!admitted.empty())
+            port->SendWire(admitted);
+    }
 }
 
 void TQVPort::SetTerminalEcho(int n)

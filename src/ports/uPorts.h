@@ -3,6 +3,7 @@
 // disconnect together, and each admits channels through its filter. Everything here runs on the
 // user-interface thread except what the port kinds document as their receive thread's.
 #include "uFrameOrigin.h"
+#include "uPortDriver.h"
 
 #include <QString>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class TFLSet;
@@ -72,6 +74,9 @@ public:
     // Any thread, never waits for the device. True when the port took the whole frame; a port
     // that is not connected, or a device that takes nothing, refuses it (and counts why).
     virtual bool Send(const QString &text) = 0;
+    // Any thread: frames already in their wire form, in order, each taken or refused whole as
+    // Send does. A kind that can hand several to its device at once overrides it.
+    virtual void SendWire(std::span<const QByteArray> frames);
 
     TChannelFilter Filter() const override
     {
@@ -133,11 +138,12 @@ public:
     static QString MarkLost();
     // "title: error" of every port whose last connect failed, one per line.
     static QString FailureText();
-    // True when at least one admitting port took the frame. Also called on a receive thread
-    // (an in/out channel relays after its Decode): the list is held under its lock while the
-    // ports take the frame, which none of them waits for. relayed: the ports remember the frame,
-    // so that a relay sees it come back.
-    static bool SendToPorts(int channel, const QString &text, bool relayed = false);
+    // True when at least one admitting port took the frame. Any thread: the list is held under
+    // its lock while the ports take the frame, which none of them waits for.
+    static bool SendToPorts(int channel, const QString &text);
+    // What in/out channels relayed: every port takes the frames its filter admits in one go,
+    // and remembers them so that a relay sees them come back.
+    static void RelayToPorts(std::span<const TOutFrame> frames);
     // Echo goes to the n-th port (from 1), 0 for none. The choice stays with the position: when
     // ports come and go, whichever port is n-th now echoes.
     static void SetTerminalEcho(int n);

@@ -66,6 +66,11 @@ bool TUDPThread::Send(QByteArrayView text)
     return sent;
 }
 
+qsizetype TUDPThread::SendEach(std::span<const QByteArray> frames)
+{
+    return m_stop.load() ? 0 : m_socket->SendEach(frames);
+}
+
 void TUDPThread::Run()
 {
     QV_TRACE(QStringLiteral("Thread started"));
@@ -224,24 +229,42 @@ bool TUDPPort::Send(const QString &text)
     QV_TRACE(QStringLiteral("TUDPPort.Send"));
     if (!Connected || !Thread)
         return false;
-    {
-        // Every send goes to the addresses as they are now; they are parsed again only when
-        // they changed.
-        std::lock_guard<std::mutex> lock(m_addressLock);
-        if (m_remoteIp != ClientIp || m_remotePort != ClientPort) {
-            m_remoteIp = ClientIp;
-            m_remotePort = ClientPort;
-            if (!Thread->Socket().SetRemote(ClientIp, ClientPort))
-                QV_TRACE(QStringLiteral("UDP.Connect:Fehler beim Senden; "),
-                         Thread->Socket().ErrorText());
-        }
-    }
+    FollowAddress();
     if (Thread->Send(TextToWire(text)))
         return true;
+    CountSocketRefusal(1);
+    return false;
+}
+
+void TUDPPort::SendWire(std::span<const QByteArray> frames)
+{
+    if (!Connected || !Thread)
+        return;
+    FollowAddress();
+    const qsizetype sent = Thread->SendEach(frames);
+    if (sent < qsizetype(frames.size()))
+        CountSocketRefusal(uint64_t(qsizetype(frames.size()) - sent));
+}
+
+void TUDPPort::FollowAddress()
+{
+    // Every send goes to the addresses as they are now; they are parsed again only when they
+    // changed.
+    std::lock_guard<std::mutex> lock(m_addressLock);
+    if (m_remoteIp == ClientIp && m_remotePort == ClientPort)
+        return;
+    m_remoteIp = ClientIp;
+    m_remotePort = ClientPort;
+    if (!Thread->Socket().SetRemote(ClientIp, ClientPort))
+        QV_TRACE(QStringLiteral("UDP.Connect:Fehler beim Senden; "), Thread->Socket().ErrorText());
+}
+
+void TUDPPort::CountSocketRefusal(uint64_t frames)
+{
     const int e = Thread->Socket().LastError();
     CountRefused(e == EAGAIN || e == EWOULDBLOCK || e == ENOBUFS ? TSendRefusal::SocketFull
-                                                                 : TSendRefusal::Failed);
-    return false;
+                                                                 : TSendRefusal::Failed,
+                 frames);
 }
 
 quint16 TUDPPort::BoundPort() const

@@ -30,6 +30,8 @@ public:
     // Any thread: one datagram, written at once (the system call is safe from several threads
     // and never waits). False when the socket refused it; the port counts why.
     bool Send(QByteArrayView text);
+    // Any thread: each frame a datagram of its own; how many left, from the first on.
+    qsizetype SendEach(std::span<const QByteArray> frames);
 
     TUdpSocket &Socket() { return *m_socket; }
 
@@ -54,6 +56,7 @@ public:
     void StartReceive() override;
     void StopReceive() override;
     bool Send(const QString &text) override;
+    void SendWire(std::span<const QByteArray> frames) override;
     QString Title() const override { return Ip + u':' + Port; }
 
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
@@ -81,6 +84,10 @@ public:
 
 private:
     void Assign(QString &field, const QString &value);
+    // Sets the socket's remote address anew when the address fields changed since.
+    void FollowAddress();
+    // Counts a refusal by the socket's last error.
+    void CountSocketRefusal(uint64_t frames);
     // Counts the complete frames still waiting in the socket when it closes as lost.
     void CountUnread();
 

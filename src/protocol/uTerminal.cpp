@@ -122,14 +122,13 @@ bool TTerminal::DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin)
 void TTerminal::SendRelays()
 {
     // Each decoding thread keeps its own batch, so the lock is held only for the swap.
-    thread_local std::vector<TRelayFrame> batch;
+    thread_local std::vector<TOutFrame> batch;
     {
         std::lock_guard<std::mutex> lock(DecodeLock);
         batch.swap(m_relays);
     }
-    for (const TRelayFrame &r : batch)
-        if (m_driver)
-            m_driver->SendFrame(r.Channel, r.Frame, true);
+    if (m_driver && !batch.empty())
+        m_driver->SendRelayed(batch);
     batch.clear();
 }
 
@@ -153,7 +152,7 @@ bool TTerminal::Send(int channel, const QString &text)
 {
     if (!Connected || !m_driver)
         return false;
-    const bool sent = m_driver->SendFrame(channel, text, false);
+    const bool sent = m_driver->SendFrame(channel, text);
     QV_TRACE(QStringLiteral("Send"), u'"' + text + u'"');
     return sent;
 }

@@ -124,14 +124,9 @@ private:
     TChannelListener *m_listener = nullptr;
     TPortDriver *m_driver = nullptr;
 
-    struct TRelayFrame
-    {
-        int Channel;
-        QString Frame;
-    };
     // Guarded by DecodeLock: relays waiting for the lock to be released, and whether the frame
     // being decoded came back from a port that it had been relayed out through.
-    std::vector<TRelayFrame> m_relays;
+    std::vector<TOutFrame> m_relays;
     bool m_frameReturned = false;
 };
 
