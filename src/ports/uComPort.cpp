@@ -129,64 +129,20 @@ void TComThread::Stop()
         m_thread.join();
 }
 
-void TComThread::WriteOut(int fd)
+void TComThread::FlushQueue()
 {
-    while (!m_out.empty()) {
-        const QByteArray &frame = m_out.front();
-        const ssize_t n = ::write(fd, frame.constData() + m_written, size_t(frame.size() - m_written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-                // The device failed; its loss is noticed by the reading side.
-                qsizetype bytes = -m_written;
-                for (const QByteArray &f : m_out)
-                    bytes += f.size();
-                m_queue.Release(bytes);
-                m_port->CountRefused(TSendRefusal::Failed, m_out.size());
-                m_out.clear();
-                m_written = 0;
-            }
-            break;
-        }
-        m_written += n;
-        m_queue.Release(n);
-        m_lastProgress = std::chrono::steady_clock::now();
-        m_queue.SetStalled(false);
-        if (m_written == frame.size()) {
-            m_out.pop_front();
-            m_written = 0;
-        }
-    }
-    if (m_out.empty())
-        return;
-    if (std::chrono::steady_clock::now() - m_lastProgress < StallBound || m_queue.Stalled())
-        return;
-    // Stalled: what has not started goes, counted; a frame halfway out stays to be finished.
-    m_queue.SetStalled(true);
-    const uint64_t dropped = DropUnstarted();
-    if (dropped)
-        m_port->CountRefused(TSendRefusal::DeviceStalled, dropped);
-    QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
-}
-
-uint64_t TComThread::DropUnstarted()
-{
-    const bool started = m_written > 0;
-    uint64_t dropped = 0;
-    qsizetype bytes = 0;
-    while (m_out.size() > (started ? 1u : 0u)) {
-        bytes += m_out.back().size();
-        m_out.pop_back();
-        ++dropped;
-    }
-    m_queue.Release(bytes);
-    return dropped;
+    const TSendQueue::TFlush f = m_queue.Flush();
+    if (f.Stalled)
+        m_port->CountRefused(TSendRefusal::DeviceStalled, f.Stalled);
+    if (f.Failed)
+        m_port->CountRefused(TSendRefusal::Failed, f.Failed);
+    if (f.Stalled || f.Failed)
+        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
 }
 
 bool TComThread::Send(QByteArrayView text)
 {
-    if (m_stop.load() || text.isEmpty() || !m_open.load())
+    if (m_stop.load() || text.isEmpty())
         return false;
     const TSendRefusal refusal = m_queue.Push(text);
     if (refusal == TSendRefusal::None)
@@ -224,7 +180,7 @@ void TComThread::Run(TSerialSettings settings)
     if (!ok && code == QSerialPort::NoError)
         code = QSerialPort::UnsupportedOperationError; // settings the device refused
     const int fd = ok ? int(serial.handle()) : -1;
-    m_open.store(ok);
+    m_queue.SetDevice(fd);
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
         m_openDone = true;
@@ -237,7 +193,6 @@ void TComThread::Run(TSerialSettings settings)
         m_stateChanged.wait(lock, [this] { return m_started || m_stop.load(); });
     }
 
-    m_lastProgress = std::chrono::steady_clock::now();
     if (ok && !m_stop.load()) {
         QV_TRACE(QStringLiteral("Thread started"));
         TFrameCutter cutter([this](QByteArrayView f) {
@@ -258,23 +213,17 @@ void TComThread::Run(TSerialSettings settings)
                 overruns = std::max(overruns, now);
                 nextCheck = std::chrono::steady_clock::now() + OverrunCheck;
             }
-            // A stalled device with nothing left to write is watched until it takes bytes.
-            const bool watchOut = !m_out.empty() || m_queue.Stalled();
+            // Room on the device is watched while frames wait, and while a stall lasts.
+            const bool watchOut = m_queue.Waiting() || m_queue.Stalled();
             pollfd fds[2] = {{fd, short(POLLIN | (watchOut ? POLLOUT : 0)), 0},
                              {m_queue.WakeFd(), POLLIN, 0}};
             const int r = ::poll(fds, 2, PollMs);
             if (r < 0 && errno != EINTR)
                 break;
-            if ((fds[0].revents & POLLOUT) && m_out.empty())
-                m_queue.SetStalled(false);
-            if (fds[1].revents & POLLIN) {
-                const bool idle = m_out.empty();
-                m_queue.TakeAll(m_out);
-                if (idle)
-                    m_lastProgress = std::chrono::steady_clock::now();
-            }
-            if (!m_out.empty())
-                WriteOut(fd);
+            if ((fds[1].revents & POLLIN) || m_queue.Waiting())
+                FlushQueue();
+            if ((fds[0].revents & POLLOUT) && m_queue.Stalled())
+                m_queue.DeviceWritable();
 
             int err = QSerialPort::NoError;
             const bool hungUp = fds[0].revents & (POLLHUP | POLLERR | POLLNVAL);
@@ -306,25 +255,21 @@ void TComThread::Run(TSerialSettings settings)
         QV_TRACE(QStringLiteral("Thread ended"));
     }
 
-    // No send may queue while the device goes away; what is queued gets a short last chance.
-    m_open.store(false);
+    // What waits gets a short last chance; then no send reaches the device any more.
     if (ok) {
-        m_queue.TakeAll(m_out);
         const auto until = std::chrono::steady_clock::now() + CloseBound;
-        while (!m_out.empty() && !m_lost.load() && std::chrono::steady_clock::now() < until) {
+        while (m_queue.Waiting() && !m_queue.Stalled() && !m_lost.load() &&
+               std::chrono::steady_clock::now() < until) {
             pollfd p{fd, POLLOUT, 0};
             if (::poll(&p, 1, 10) < 0 && errno != EINTR)
                 break;
-            WriteOut(fd);
-            if (m_queue.Stalled())
-                break;
+            FlushQueue();
         }
-        m_queue.TakeAll(m_out); // a send that slipped in before the flag
-        if (!m_out.empty()) {
-            m_port->CountRefused(TSendRefusal::Closed, m_out.size());
+        m_queue.SetDevice(-1);
+        if (const uint64_t dropped = m_queue.DropAll()) {
+            m_port->CountRefused(TSendRefusal::Closed, dropped);
             QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
         }
-        m_out.clear();
     }
     if (serial.isOpen())
         serial.close();

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,12 +68,7 @@ struct TSerialSettings
 class TComThread
 {
 public:
-    // A device that takes no byte for this long is stalled: the frames queued for it are
-    // dropped (whole, counted) and further frames are refused until it takes bytes again. One
-    // second is far beyond what a working line needs for a queue of frames at any usual baud
-    // rate, and short enough that the user sees the refusal while still looking.
-    static constexpr std::chrono::milliseconds StallBound{1000};
-    // What a closing port still gives a stalled device before the rest is dropped.
+    // What a closing port still gives a device before the frames waiting for it are dropped.
     static constexpr std::chrono::milliseconds CloseBound{200};
 
     // Starts the thread, which creates the device object and opens and configures the device;
@@ -94,20 +88,18 @@ public:
     // The device layer's code that ended the reading (after Lost).
     int LostCode() const { return m_lostCode.load(); }
 
-    // Any thread, never waits: queues the frame for the thread, which writes it as soon as the
-    // device takes bytes. A frame goes out whole or not at all: it is refused (and counted on
-    // the port) when the queue is full or the device stalled. A frame that has started to leave
-    // is always finished before the next one.
+    // Any thread, never waits: the frame goes to the device at once or waits, whole, in the send
+    // queue until the device takes bytes (see TSendQueue). It is refused, and counted on the
+    // port, when the queue is full or the device stalled. A frame that has started to leave is
+    // always finished before the next one.
     bool Send(QByteArrayView text);
     // Bytes of accepted frames not yet written.
     qsizetype PendingBytes() const { return m_queue.Backlog(); }
 
 private:
     void Run(TSerialSettings settings);
-    // Writes queued frames as far as the device takes them; notes progress and stalls.
-    void WriteOut(int fd);
-    // Drops every queued frame that has not started to leave; returns how many.
-    uint64_t DropUnstarted();
+    // Writes what waits; counts what a stalled or failed device made the queue drop.
+    void FlushQueue();
 
     TComPort *m_port;
     std::mutex m_stateLock; // guards m_openDone, m_openError, m_started
@@ -118,13 +110,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_lost{false};
     std::atomic<int> m_lostCode{SerialNoError};
-    std::atomic<bool> m_open{false};
     TSendQueue m_queue;
-    // The thread's own: frames taken from the queue, how much of the first has left, and when
-    // the device last took a byte.
-    std::deque<QByteArray> m_out;
-    qsizetype m_written = 0;
-    std::chrono::steady_clock::time_point m_lastProgress;
     std::thread m_thread;
 };
 

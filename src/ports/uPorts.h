@@ -21,7 +21,7 @@ class TQVPort;
 enum class TSendRefusal : int {
     None,
     QueueFull,     // the frames waiting for the device fill its send queue
-    DeviceStalled, // the device has taken no byte for TComThread::StallBound
+    DeviceStalled, // the device has taken no byte for TSendQueue::StallBound
     SocketFull,    // the system's send buffer of the socket is full
     Closed,        // still queued when the port closed
     Failed,        // the system refused the write
