@@ -93,6 +93,8 @@ void TConnection::Finish()
         m_terminal.ShowConnectFailed(TQVPort::FailureText());
         return;
     }
+    // Set before the receive threads start: a relay on one of them reads it.
+    m_terminal.Connected = true;
     TQVPort::HideIndicators();
     if (TTerminalObserver *o = m_terminal.Observer())
         o->UpdateViewStatus();

@@ -190,7 +190,6 @@ void TTerminal::ShowConnecting()
 
 void TTerminal::EnterConnected()
 {
-    Connected = true;
     Timer.start();
     if (m_listener)
         m_listener->StreamStart();

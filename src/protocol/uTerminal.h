@@ -109,7 +109,9 @@ public:
 
     // The connection's steps, called by the port driver on the user-interface thread.
     void ShowConnecting();
-    void EnterConnected();     // the ports are open: refresh and instruments start
+    // The ports are open and Connected is set (before their threads start, which read it):
+    // the refresh and the instruments start.
+    void EnterConnected();
     void ShowConnectFailed(const QString &why);
     void ReleaseHeld();        // before the ports close
     void LeaveConnected();     // the ports are closed
