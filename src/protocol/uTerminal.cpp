@@ -102,9 +102,16 @@ void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFr
 {
     bool relayed = false;
     {
-        std::lock_guard<std::mutex> lock(DecodeLock);
-        for (size_t i = 0; i < frames.size(); ++i)
+        std::unique_lock<std::mutex> lock(DecodeLock);
+        for (size_t i = 0; i < frames.size(); ++i) {
             forwarded[i] = Decode(frames[i], origin);
+            // A long batch hands its relays on midway rather than fill the backlog.
+            if (m_relays.size() >= RelayBacklog / 4) {
+                lock.unlock();
+                SendRelays();
+                lock.lock();
+            }
+        }
         relayed = !m_relays.empty();
     }
     if (relayed)

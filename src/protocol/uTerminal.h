@@ -67,7 +67,9 @@ public:
     ~TTerminal() override;
 
     std::array<TKanal, KanalCount> Kanal;
-    bool Connected = false; // user-interface thread; set by the port driver
+    // Written by the port driver on the user-interface thread while no receive thread runs;
+    // read by them when an in/out channel relays.
+    bool Connected = false;
     QTimer Timer;
     // Serialises Decode across receive threads and the manual receive, and guards the
     // dependency lists while CompileAll rebuilds them. Never held while a device is written.

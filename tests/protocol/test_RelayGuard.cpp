@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using Clock = TRelayGuard::Clock;
@@ -85,7 +88,13 @@ class TRelaySpy : public TChannelListener
 {
 public:
     explicit TRelaySpy(TTerminal &t) : m_t(t) {}
-    void NumberChanged(const TKanal &, bool) override { Outcome = m_t.Relay(Guard, 30, "#30F1;"); }
+    void NumberChanged(const TKanal &, bool) override
+    {
+        Outcome = m_t.Relay(Guard, 30, "#30F1;");
+        if (Outcome != TRelayRefusal::None)
+            ++Refused;
+    }
+    int Refused = 0;
     void TextChanged(const TKanal &) override {}
     void StreamStart() override {}
     void ReleaseHeld() override {}
@@ -139,6 +148,48 @@ TEST(RelayGuard, RelayRefusesWhatCannotGoOut)
         EXPECT_EQ(term.Relay(guard, 7, "#7F1;"), TRelayRefusal::None);
     EXPECT_EQ(term.Relay(guard, 7, "#7F1;"), TRelayRefusal::Backlog);
     term.Connected = false;
+}
+
+// Records what the terminal hands to the ports.
+class TDriverSpy : public TPortDriver
+{
+public:
+    void Connect() override {}
+    void Disconnect() override {}
+    void ConnectionTest() override {}
+    bool SendFrame(int, const QString &) override { return true; }
+    void SendRelayed(std::span<const TOutFrame> frames) override
+    {
+        ++Batches;
+        Frames += frames.size();
+    }
+    int Batches = 0;
+    size_t Frames = 0;
+};
+
+// One batch of frames that relays more than the backlog holds: the relays leave midway, none is
+// refused, and DecodeLock is free whenever the ports take them.
+TEST(RelayGuard, ALongBatchHandsItsRelaysOnMidway)
+{
+    TTerminal term;
+    TRelaySpy spy(term);
+    TDriverSpy driver;
+    term.SetListener(&spy);
+    term.SetDriver(&driver);
+    TFormulaBase dependent;
+    term.AddDependent(30, &dependent);
+    term.Connected = true;
+    std::vector<QByteArray> bytes;
+    for (size_t i = 0; i < 3 * TTerminal::RelayBacklog; ++i)
+        bytes.push_back("#30F" + QByteArray::number(qulonglong(i)) + ";");
+    std::vector<QByteArrayView> frames(bytes.begin(), bytes.end());
+    auto forwarded = std::make_unique<bool[]>(frames.size());
+    term.DecodeAndRelay(frames, nullptr, std::span<bool>(forwarded.get(), frames.size()));
+    EXPECT_EQ(spy.Refused, 0);
+    EXPECT_EQ(driver.Frames, frames.size());
+    EXPECT_GT(driver.Batches, 1);
+    term.Connected = false;
+    term.SetDriver(nullptr);
 }
 
 } // namespace
