@@ -22,8 +22,11 @@ public:
     // True when frame is the very frame last relayed out on channel.
     bool Matches(int channel, QByteArrayView frame) const
     {
-        return channel >= 0 && channel < KanalCount &&
-               m_marks[size_t(channel)].load(std::memory_order_relaxed) == Fingerprint(frame);
+        if (channel < 0 || channel >= KanalCount)
+            return false;
+        // Most channels never had a frame relayed out: no fingerprint to take then.
+        const uint32_t mark = m_marks[size_t(channel)].load(std::memory_order_relaxed);
+        return mark != 0 && mark == Fingerprint(frame);
     }
     void Clear()
     {
