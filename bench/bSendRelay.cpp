@@ -2,6 +2,7 @@
 // receiving at full speed, and how fast an in/out relay passes values from one UDP device back
 // out to it. Peers are a loopback UDP socket and the master side of a pseudo-terminal.
 #include "BenchPorts.h"
+#include "BenchSmoke.h"
 #include "BenchTerminal.h"
 #include "uComPort.h"
 #include "uDependencies.h"
@@ -258,7 +259,7 @@ void BM_RelayUdp(benchmark::State &state)
             // overflows. Every relayed frame leaves as a datagram of its own.
             constexpr long PerDatagram = 10;
             constexpr long Window = 2000;
-            constexpr long Total = 400000;
+            const long Total = BenchLoad(400000L, 20000L);
             const auto deadline = t0 + std::chrono::seconds(10);
             for (long i = 0; i < Total && Clock::now() < deadline; i += PerDatagram) {
                 while (sent - back.load() >= Window && Clock::now() < deadline)

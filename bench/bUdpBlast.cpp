@@ -1,6 +1,7 @@
 // A device that does not wait: a sender pushes frames into loopback UDP as fast as the socket
 // takes them, with no window, and the port receives what it can. Reports the frames a second
 // that reached Decode's dependent and the frames lost on the way.
+#include "BenchSmoke.h"
 #include "BenchTerminal.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
@@ -57,7 +58,7 @@ void ConnectTo(int fd, quint16 port)
     ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to);
 }
 
-constexpr long BlastFrames = 1000000;
+const long BlastFrames = BenchLoad(1000000L, 20000L);
 
 // A terminal with one dependent of channel 5 that counts its values, and a UDP port on loopback
 // whose remote is a plain socket (the device) connected to it.
@@ -184,7 +185,7 @@ void BM_UdpBlast(benchmark::State &state)
     state.counters["lost_pct"] = 100.0 * double(sent - received) / double(sent);
     state.counters["lost_counted"] = double(rig.Port->LostCount());
 }
-BENCHMARK(BM_UdpBlast)->Arg(1)->Arg(50)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UdpBlast)->Arg(1)->Arg(50)->Iterations(BenchIterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // How fast the port takes frames when the device is not the limit: while Decode is held up,
 // the device fills the socket's buffer; then Decode is released and the backlog drained.
@@ -223,6 +224,6 @@ void BM_UdpDrain(benchmark::State &state)
     state.counters["frames_per_s"] = double(received) / seconds;
     state.counters["lost"] = double(sent - received);
 }
-BENCHMARK(BM_UdpDrain)->Arg(1)->Arg(50)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UdpDrain)->Arg(1)->Arg(50)->Iterations(BenchIterations(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 // Opening a large project in edit mode through the real open command of the main window.
+#include "BenchSmoke.h"
 #include "uFileHandling.h"
 #include "uInit.h"
 #include "uMain.h"
@@ -11,12 +12,15 @@
 
 namespace {
 
-// A project with 2,000 numeric displays on one sheet, written as the program writes it.
+// A project with 2,000 numeric displays on one sheet (fewer in the smoke run), written as the
+// program writes it.
+const int Displays = BenchLoad(2000, 100);
+
 QByteArray Project2000()
 {
     QByteArray text = "QVGENERAL\r\nshowCompileState true\r\nconsoleActive false\r\n"
                       "QVSHEET\r\nname \"Blatt 1\"\r\n";
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < Displays; ++i) {
         text += "QVNUMERICDISP\r\n";
         text += "denom \"Anzeige " + QByteArray::number(i) + "\"\r\n";
         text += "source \"#" + QByteArray::number(1 + i % 999) + "*2\"\r\n";
@@ -49,9 +53,9 @@ void BM_OpenProject2000(benchmark::State &state)
         form->Files->OpenFile(path); // starts in edit mode, where every instrument has a snapshot
         benchmark::DoNotOptimize(CurrentSheet()->Elements().size());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 2000);
+    state.SetItemsProcessed(int64_t(state.iterations()) * Displays);
     form.reset();
 }
-BENCHMARK(BM_OpenProject2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenProject2000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 } // namespace

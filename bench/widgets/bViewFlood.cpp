@@ -7,6 +7,7 @@
 // core_pct is the CPU time of the whole program (the device's sending thread left out) per
 // second of input, in percent of one core; ui_pct the part of it on the user-interface thread.
 // The view being off gives the receive path alone.
+#include "BenchSmoke.h"
 #include "uConsoleSheet.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
@@ -251,7 +252,7 @@ BENCHMARK(BM_TermViewFlood)
     ->ArgName("active")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(3)
+    ->Iterations(BenchIterations(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -276,7 +277,7 @@ BENCHMARK(BM_ConsoleViewFlood)
     ->ArgName("chars")
     ->Arg(12)
     ->Arg(240)
-    ->Iterations(3)
+    ->Iterations(BenchIterations(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 
 int64_t TickCount()
 {
@@ -98,6 +99,8 @@ void TCompareTimer::Reset()
 
 void TCompareTimer::Execute()
 {
+    // A name a debugger shows, and by which a test sees whether the thread has ended.
+    ::pthread_setname_np(::pthread_self(), ThreadName);
     QV_TRACE(QStringLiteral("Thread started"));
     std::unique_lock lock(m_lock);
     while (!m_stop) {

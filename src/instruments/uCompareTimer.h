@@ -51,6 +51,9 @@ public:
     // Ends the thread and waits for it; no callback runs after this returns. Idempotent.
     void Stop();
 
+    // The name the thread carries (at most 15 characters).
+    static constexpr char ThreadName[] = "quelvi-timing";
+
     // Polling periods of the thread, in milliseconds.
     static constexpr int RunningPoll = 5;
     static constexpr int IdlePoll = 100;

@@ -19,6 +19,7 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -54,10 +55,23 @@ bool Configure(QSerialPort &serial, const TSerialSettings &s)
     }
     if (s.Databit < 5 || s.Databit > 8 || s.Baudrate <= 0)
         return false;
-    return serial.setBaudRate(s.Baudrate) &&
-           serial.setDataBits(static_cast<QSerialPort::DataBits>(s.Databit)) &&
-           serial.setParity(parity) && serial.setStopBits(stop) &&
-           serial.setFlowControl(QSerialPort::NoFlowControl);
+    if (!(serial.setBaudRate(s.Baudrate) &&
+          serial.setDataBits(static_cast<QSerialPort::DataBits>(s.Databit)) &&
+          serial.setParity(parity) && serial.setStopBits(stop) &&
+          serial.setFlowControl(QSerialPort::NoFlowControl)))
+        return false;
+    // The device keeps the mark/space flag of whoever used it last, which turns even and odd
+    // parity into space and mark; setting the parity leaves it alone, so it is cleared here.
+    if (parity == QSerialPort::MarkParity || parity == QSerialPort::SpaceParity)
+        return true;
+    termios tio{};
+    const int fd = int(serial.handle());
+    if (::tcgetattr(fd, &tio) != 0)
+        return false;
+    if (!(tio.c_cflag & CMSPAR))
+        return true;
+    tio.c_cflag &= ~tcflag_t(CMSPAR);
+    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
 } // namespace
@@ -413,29 +427,38 @@ void TComPort::SendWire(std::span<const QByteArray> frames)
         Thread->Send(f);
 }
 
-QString TComPort::DeviceList()
+QString TComPort::DeviceList() { return DeviceList(Devices()); }
+
+QString TComPort::DeviceList(const std::vector<TSerialDevice> &devices)
 {
     QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        names << info.portName();
+    for (const TSerialDevice &d : devices)
+        names << d.Location;
     return names.join(u',');
 }
 
 std::vector<TSerialDevice> TComPort::Devices()
 {
-    std::vector<TSerialDevice> devices;
+    std::vector<TSerialDevice> found;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         TSerialDevice d;
         d.Location = info.systemLocation();
         d.Description = info.description();
         d.Manufacturer = info.manufacturer();
         d.Usb = info.hasVendorIdentifier();
+        found.push_back(d);
+    }
+    return Devices(std::move(found));
+}
+
+std::vector<TSerialDevice> TComPort::Devices(std::vector<TSerialDevice> found)
+{
+    for (TSerialDevice &d : found) {
         const QByteArray path = QFile::encodeName(d.Location);
         d.Accessible = ::access(path.constData(), R_OK | W_OK) == 0;
-        devices.push_back(d);
     }
-    SortDevices(devices);
-    return devices;
+    SortDevices(found);
+    return found;
 }
 
 void SortDevices(std::vector<TSerialDevice> &devices)

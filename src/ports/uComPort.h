@@ -157,10 +157,14 @@ public:
     int32_t Databit = 8;
     int32_t Stopbit = 0; // 0 one, 2 two stop bits
 
-    // Names of the serial devices present, separated by ",".
+    // Names of the serial devices present, as the page lists them, separated by ",".
     static QString DeviceList();
+    static QString DeviceList(const std::vector<TSerialDevice> &devices);
     // The serial devices present, sorted by SortDevices.
     static std::vector<TSerialDevice> Devices();
+    // Devices as found (the system's list, or a test's): each marked by whether this user may
+    // open it, then sorted by SortDevices.
+    static std::vector<TSerialDevice> Devices(std::vector<TSerialDevice> found);
 
     // Shows "LastError:" with a read error code other than the timeout. Runs on the receive
     // thread, which waits until it returns; it must return soon once stopping() is true, since

@@ -90,10 +90,31 @@ TEST_F(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
 {
     // A page wider than the window squeezes its groups: buttons then cover their neighbours'
     // captions, which the check of each button alone does not see.
-    for (int mode : {ModeRun, ModeEdit, ModeConsole, ModeTerminal, ModeInterface}) {
-        form->TabBar->SelectTab(mode);
+    struct Page
+    {
+        int mode;
+        QStringList captions; // the ribbon buttons the page must have, at least
+    };
+    const Page pages[] = {
+        {ModeRun, {"Verbinden", "Trennen", QString::fromUtf8("Werte löschen")}},
+        {ModeEdit,
+         {"Entfernen", "Analog/Digital", "Diagramme", "Textinstrumente", "Schaltinstrumente",
+          "Optische Instr.", "Erweiterte Instr.", "Kanalliste", "Hintergrund"}},
+        {ModeConsole, {"Verbinden", "Trennen"}},
+        {ModeTerminal, {"Verbinden", "Trennen"}},
+        {ModeInterface, {"Entfernen", "Serielle", "UDP-Verbindung", "Verbindungstest"}},
+    };
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.mode);
+        form->TabBar->SelectTab(p.mode);
         QWidget *page = form->Notebook1->currentWidget();
         const QList<TRibbonButton *> buttons = page->findChildren<TRibbonButton *>();
+        QStringList shown;
+        for (TRibbonButton *b : buttons)
+            if (b->isVisible())
+                shown << b->Caption();
+        for (const QString &caption : p.captions)
+            EXPECT_TRUE(shown.contains(caption)) << caption.toStdString() << " missing";
         for (TRibbonButton *b : buttons) {
             SCOPED_TRACE(b->Caption().toStdString());
             const QWidget *group = b->parentWidget();

@@ -15,6 +15,12 @@ using testsupport::U8;
 
 namespace {
 
+// The console's limits as users see them, stated here rather than taken from the code under
+// test: the last 201 lines stay, and a line holds 512 characters before the text goes on on the
+// next one.
+constexpr int KeptLines = 201;
+constexpr int LineLength = 512;
+
 class ConsoleSheetTest : public ::testing::Test
 {
 protected:
@@ -83,7 +89,7 @@ TEST_F(ConsoleSheetTest, WritesContinueTheLastLine)
 
 TEST_F(ConsoleSheetTest, TextWithoutLineBreaksGoesOnOnNewLines)
 {
-    const int L = TCons::MaxLineLength;
+    const int L = LineLength;
     struct Case
     {
         int payloads;  // "Hallo" each, no line break at all
@@ -103,7 +109,7 @@ TEST_F(ConsoleSheetTest, TextWithoutLineBreaksGoesOnOnNewLines)
         console.Flush();
         const QStringList lines = console.Lines();
         ASSERT_FALSE(lines.isEmpty());
-        ASSERT_LE(lines.size(), TCons::MaxLines);
+        ASSERT_LE(lines.size(), KeptLines);
         for (const QString &line : lines)
             EXPECT_LE(line.size(), L);
         // Nothing lost or reordered: the shown lines are the end of the text, in full lines.
@@ -174,9 +180,9 @@ TEST_F(ConsoleSheetTest, KeepsTheLast201Lines)
         QStringList expected{QStringLiteral("alt")};
         for (int i = 1; i <= c.lines; ++i)
             expected << QStringLiteral("Zeile %1").arg(i);
-        expected = expected.mid(std::max<qsizetype>(0, expected.size() - TCons::MaxLines));
+        expected = expected.mid(std::max<qsizetype>(0, expected.size() - KeptLines));
         EXPECT_EQ(console.Lines(), expected);
-        EXPECT_LE(console.Cons().StagedLines(), TCons::MaxLines);
+        EXPECT_LE(console.Cons().StagedLines(), KeptLines);
     }
 }
 
@@ -204,12 +210,12 @@ TEST_F(ConsoleSheetTest, FramesFromAThreadArriveInOrder)
         receiver.join();
         if (!loopRuns) { // all staged, bounded, behind a single posted flush
             EXPECT_EQ(console.PostedFlushes(), postsBefore + 1);
-            EXPECT_EQ(console.Cons().StagedLines(), TCons::MaxLines);
+            EXPECT_EQ(console.Cons().StagedLines(), KeptLines);
         }
         ASSERT_TRUE(testsupport::WaitFor([&] { return console.Cons().StagedLines() == 0; }));
         console.Flush();
         QStringList expected;
-        for (int i = Frames - TCons::MaxLines + 1; i < Frames; ++i)
+        for (int i = Frames - KeptLines + 1; i < Frames; ++i)
             expected << QStringLiteral("L%1").arg(i);
         expected << QString();
         EXPECT_EQ(console.Lines(), expected);

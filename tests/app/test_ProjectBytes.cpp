@@ -1,5 +1,8 @@
 // Project files written by an earlier build open to the same instruments and save to the same
-// bytes, through the main window's own Open and Save As.
+// bytes, through the main window's own Open and Save As; the demo also after a run against the
+// device simulator.
+#include "ChildProcess.h"
+#include "TestSupport.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uInit.h"
@@ -7,11 +10,17 @@
 #include "uQVControls.h"
 #include "uQVConvert.h"
 #include "uQVKinds.h"
+#include "uQVNumericDisp.h"
+#include "uRibbonButton.h"
 #include "uSheetList.h"
+#include "uTabBar.h"
+#include "uTerminal.h"
+#include "uUDPPort.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +103,80 @@ TEST_F(ProjectBytes, EveryKindWithChangedSettingsSavesToTheSameBytes)
     const QStringList opened = Kinds();
     for (const TInstrumentKind &kind : InstrumentKinds())
         EXPECT_TRUE(opened.contains(QString::fromLatin1(kind.TypeTag))) << kind.TypeTag;
+}
+
+// A UDP port on 127.0.0.1 that nobody holds at the moment.
+quint16 FreeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+TEST_F(ProjectBytes, TheDemoRunsAgainstTheDeviceSimulatorAndSavesUnchanged)
+{
+    form->Files->OpenFile(dir.filePath(QStringLiteral("demo.zorp")));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_EQ(TQVPort::PortList().size(), 1u);
+    auto *udp = dynamic_cast<TUDPPort *>(TQVPort::PortList()[0]);
+    ASSERT_NE(udp, nullptr);
+    const QString demoPort = udp->GetPort(), demoClientPort = udp->GetClientPort();
+
+    // The demo's fixed ports may be taken on a test machine: both ends get free ones, and the
+    // demo's own come back before it is saved.
+    const quint16 own = FreeUdpPort();
+    ASSERT_NE(own, 0);
+    testsupport::TChildProcess devsim;
+    ASSERT_TRUE(devsim.Start(QStringLiteral(QUELVI_DEVSIM),
+                             {"--udp", "--bind", "127.0.0.1:0", "--peer",
+                              QStringLiteral("127.0.0.1:%1").arg(own), "-q", "--rate", "200",
+                              "-c", "1:sine:5:4", "-c", "2:ramp:100:10", "-c",
+                              QString::fromUtf8("25:text:Pumpe läuft,Tank voll")}));
+    // "UDP 127.0.0.1:<its port> -> 127.0.0.1:<ours>"
+    const QByteArray first = devsim.ReadLine(std::chrono::seconds(10));
+    const QByteArray simPort = first.split(' ').value(1).split(':').value(1);
+    ASSERT_FALSE(simPort.isEmpty()) << first.toStdString();
+    udp->SetPort(QString::number(own));
+    udp->SetClientPort(QString::fromLatin1(simPort));
+
+    QLabel *sine = nullptr; // the demo's "Sinus" display of channel 1
+    SheetList()->ForEachQVElement([&](TQVElement *e) {
+        if (auto *d = dynamic_cast<TQVNumericDisp *>(e); d && d->Denom() == "Sinus")
+            sine = d->ValueLabel;
+    });
+    ASSERT_NE(sine, nullptr);
+    const QString sineBefore = sine->text();
+
+    form->TabBar->SelectTab(ModeRun);
+    form->ButtonConnect->Clicked();
+    ASSERT_TRUE(testsupport::WaitFor([] { return Terminal()->Connected; })) << "did not connect";
+    const auto channel = [](int k) {
+        std::lock_guard lock(Terminal()->DecodeLock);
+        return Terminal()->Kanal[size_t(k)];
+    };
+    // A moment of the run: the ramp climbs, the texts and the sine arrive and show.
+    const bool arrived = testsupport::WaitFor([&] {
+        return channel(2).Value > 1 && !channel(25).Text.isEmpty() && channel(1).Value != 0 &&
+               sine->text() != sineBefore;
+    });
+    // Frames still unread when the connection ends count as lost; none before.
+    const uint64_t lostWhileRunning = udp->LostCount();
+    form->ButtonDisconnect->Clicked();
+    EXPECT_TRUE(arrived) << "frames " << udp->FramesReceived() << ", sine shows "
+                         << sine->text().toStdString();
+    EXPECT_FALSE(Terminal()->Connected);
+    EXPECT_EQ(lostWhileRunning, 0u);
+    EXPECT_TRUE(QStringList({QString::fromUtf8("Pumpe läuft"), "Tank voll"})
+                    .contains(channel(25).Text))
+        << channel(25).Text.toStdString();
+    devsim.Stop();
+
+    udp->SetPort(demoPort);
+    udp->SetClientPort(demoClientPort);
+    saveAnswer = dir.filePath(QStringLiteral("after_run.zorp"));
+    form->SaveAsClick();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(ReadAll(*saveAnswer), ReadAll(DataDir + QStringLiteral("/demo_saved.zorp")));
 }
 
 } // namespace

@@ -233,13 +233,31 @@ TEST(ChartPaint, TheLabelColumnMakesRoomForTheWidestNumber)
     }
 }
 
+// Too small for a plot in width, in height or both: the chart is its surround colour and
+// nothing else (no plot, frame, grid, label or curve).
 TEST(ChartPaint, ATinyChartDrawsWithoutAPlot)
 {
     TChartData d(1);
-    const double v = 1;
-    d.Append(0, &v);
-    const Drawn r = Draw(d, {0, 20}, {0, 10}, QSize(10, 8));
-    EXPECT_EQ(r.Image.size(), QSize(10, 8));
+    for (int i = 0; i <= 20; ++i) {
+        const double v = i % 10;
+        d.Append(i, &v);
+    }
+    TChartStyle style;
+    style.SurroundColor = 0x00123456;
+    for (const QSize size : {QSize(10, 8), QSize(300, 12), QSize(16, 200), QSize(1, 1)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::magenta); // whatever is left unpainted shows
+        const TChartLayout layout = LayoutChart(size, style, {0, 20}, {0, 10});
+        EXPECT_TRUE(layout.Plot.width() < 2 || layout.Plot.height() < 2);
+        style.Curves.resize(1);
+        QPainter p(&image);
+        TChartScratch scratch;
+        PaintChart(p, size, layout, style, d, {0, 20}, {0, 10}, scratch);
+        p.end();
+        EXPECT_EQ(CountColour(image, image.rect(), style.SurroundColor),
+                  size.width() * size.height());
+    }
 }
 
 } // namespace

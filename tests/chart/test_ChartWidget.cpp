@@ -4,6 +4,7 @@
 #include "uQVConvert.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -213,11 +214,28 @@ TEST_F(ChartWidgetTest, AFailedSaveSaysSoOnTheChart)
 
 TEST_F(ChartWidgetTest, ACancelledDialogSavesNothing)
 {
-    Chart.PickSaveFile = [](const QString &, const QString &, const QString &) {
-        return std::optional<QString>();
+    struct Case
+    {
+        int action;
+        const char *title;
+        const char *filter;
     };
-    Chart.CreateContextMenu(&Chart)->actions().at(1)->trigger();
-    EXPECT_TRUE(Chart.Notice().isEmpty());
+    const Case cases[] = {{0, "Als Bild speichern", "*.png"}, {1, "Daten speichern", "*.csv"}};
+    QTemporaryDir dir;
+    Chart.StartFolder = [&] { return dir.path(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        QStringList asked;
+        Chart.PickSaveFile = [&](const QString &title, const QString &, const QString &filter) {
+            asked << title;
+            EXPECT_TRUE(filter.contains(QLatin1String(c.filter))) << filter.toStdString();
+            return std::optional<QString>();
+        };
+        Chart.CreateContextMenu(&Chart)->actions().at(c.action)->trigger();
+        EXPECT_EQ(asked, QStringList{QString::fromLatin1(c.title)});
+        EXPECT_TRUE(Chart.Notice().isEmpty());
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
 }
 
 } // namespace

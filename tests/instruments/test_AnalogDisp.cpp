@@ -10,7 +10,6 @@
 #include "uQVDrawing.h"
 #include "uSendAnim.h"
 
-#include <QElapsedTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -514,8 +513,6 @@ TEST_F(AnalogDispTest, DegenerateScalesDrawAndSendFiniteNumbers)
 
 TEST_F(AnalogDispTest, CountsAndWidthsAreBounded)
 {
-    QElapsedTimer t;
-    t.start();
     Disp->SetScaleLabeling(true);
     Disp->SetSpacing(2000000000);
     Disp->SetSubSpacing(2000000000);
@@ -534,8 +531,8 @@ TEST_F(AnalogDispTest, CountsAndWidthsAreBounded)
     EXPECT_EQ(Disp->ScaleLabelCount(), MaxSpacing + 1);
     Disp->SetFrameWidth(6);
     Disp->SetWidth(2000);
-    Disp->Gauge->Buffer();
-    EXPECT_LT(t.elapsed(), 5000); // a guard against hanging, not a speed goal
+    // The widest gauge with the densest scale is drawn (ctest's timeout stands for a hang).
+    EXPECT_FALSE(Disp->Gauge->Buffer().isNull());
 }
 
 TEST_F(AnalogDispTest, ResetShowsZero)

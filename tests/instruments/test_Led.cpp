@@ -130,10 +130,17 @@ TEST_F(LedTest, BurstWhileBusyQueuesOneUpdate)
 }
 
 // Values at full speed on the LED's channel while the window works: the window keeps
-// handling its events, and each face update stands for a whole run of values.
+// handling its events, and however fast values come, at most one face update waits. (How many
+// values one update stands for is measured by BM_LedFlood.)
 TEST_F(LedTest, FloodLeavesTheWindowResponsive)
 {
     auto *led = NewLed(QStringLiteral("#5"), 10);
+    // Each request is counted as served right after the LED has served it: the same queued
+    // call, posted just after the LED's own.
+    QObject servedOn;
+    std::atomic<uint64_t> served{0};
+    QObject::connect(led, &TQVled::FaceDue, &servedOn, [&] { served.fetch_add(1); },
+                     Qt::QueuedConnection);
     std::atomic<bool> stop{false};
     std::atomic<long> sent{0};
     std::thread decoder([&] {
@@ -144,20 +151,28 @@ TEST_F(LedTest, FloodLeavesTheWindowResponsive)
             sent.fetch_add(1);
         }
     });
-    // The window's own work: a timer that must keep firing while the values pour in.
+    // The window's own work: a timer that must keep firing while the values pour in. On each
+    // tick no more than one update may be waiting.
     int ticks = 0;
+    uint64_t mostWaiting = 0;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        const uint64_t servedNow = served.load();
+        mostWaiting = std::max(mostWaiting, led->FaceUpdatesQueued() - servedNow);
+    });
     timer.start(1);
     constexpr long Values = 1000000;
-    const bool served =
+    const bool kept =
         WaitFor([&] { return ticks >= 50 && sent.load() >= Values; }, std::chrono::minutes(3));
     stop.store(true);
     decoder.join();
     timer.stop();
-    ASSERT_TRUE(served) << ticks << " ticks, " << sent.load() << " values";
+    ASSERT_TRUE(kept) << ticks << " ticks, " << sent.load() << " values";
+    EXPECT_LE(mostWaiting, 1u);
     QCoreApplication::processEvents();
-    EXPECT_LT(led->FaceUpdatesQueued(), uint64_t(sent.load()) / 100);
+    EXPECT_EQ(served.load(), led->FaceUpdatesQueued()) << "an update was lost or doubled";
+    EXPECT_GT(led->FaceUpdatesQueued(), 0u);
     EXPECT_EQ(led->FaceColor(), led->LedColor(sent.load() % 2 ? 7 : 4));
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -302,25 +303,52 @@ TEST_F(ElementTest, ShowAllCompileStatesFollowsGateAndConnection)
     EXPECT_TRUE(bad->isHidden());
 }
 
+// Snapshots taken while the decoding thread stores numbers (odd steps) and texts (even steps)
+// are whole: a number with its flag, a text with its flag, and never older than the one before.
 TEST_F(ElementTest, ValueHandOverIsSafeAcrossThreads)
 {
+    constexpr int Steps = 2000;
     TProbe e(Env.Sheet);
+    std::latch start(2);
+    std::atomic<bool> done{false};
     std::thread decoder([&] {
-        for (int i = 1; i <= 2000; ++i) {
+        start.arrive_and_wait();
+        for (int i = 1; i <= Steps; ++i) {
             std::lock_guard lock(Env.Term.DecodeLock);
             if (i % 2)
                 e.SetValue(i);
             else
                 e.SetText(QString::number(i));
         }
+        done = true;
     });
-    for (int i = 0; i < 2000; ++i) {
-        const TValueSnapshot s = e.TakeValue();
-        if (!s.ValueIsNumber) {
-            EXPECT_FALSE(s.Text.isEmpty());
+    // The step a snapshot stands for, or -1 when its parts do not belong together.
+    auto stepOf = [](const TValueSnapshot &s) {
+        if (s.ValueIsNumber) {
+            const bool whole = s.Value == std::floor(s.Value) && s.Value >= 0 && s.Value <= Steps;
+            return whole && (s.Value == 0 || int(s.Value) % 2 == 1) ? int(s.Value) : -1;
         }
+        bool ok = false;
+        const int i = s.Text.toInt(&ok);
+        return ok && i > 0 && i <= Steps && i % 2 == 0 ? i : -1;
+    };
+    start.arrive_and_wait();
+    int last = 0;
+    int taken = 0;
+    bool finished = false;
+    bool whole = true, inOrder = true;
+    while (!finished) {
+        finished = done.load(); // one more snapshot after the last store
+        const int step = stepOf(e.TakeValue());
+        ++taken;
+        whole = whole && step != -1;
+        inOrder = inOrder && step >= last;
+        last = std::max(last, step);
     }
     decoder.join();
+    EXPECT_TRUE(whole) << "a snapshot mixed two stores";
+    EXPECT_TRUE(inOrder) << "a snapshot went back in time";
+    EXPECT_EQ(last, Steps) << taken << " snapshots";
     EXPECT_TRUE(e.ValuePending.load());
     EXPECT_EQ(e.TakeValue().Text, QStringLiteral("2000"));
 }

@@ -331,27 +331,36 @@ TEST_F(TimeChartTest, ResetWhileRunningStartsTheTimeAgain)
 }
 
 // Charts die while their timing threads sample at the shortest period: deleted one by one, with
-// "Neu" (the sheet cleared) and with the program's sheets going away. The thread ends first.
+// "Neu" (the sheet cleared) and with the program's sheets going away. Each chart's thread ends.
 TEST_F(TimeChartTest, AChartGoesWhileItsTimingThreadSamples)
 {
+    // Timing threads running now; a new one counts once it has named itself.
+    const auto timing = [] { return testsupport::ThreadsNamed(TCompareTimer::ThreadName); };
+    const auto reaches = [&](int n) { return testsupport::WaitFor([&] { return timing() == n; }); };
+    ASSERT_TRUE(reaches(1)) << "the fixture's chart: " << timing();
     for (int round = 0; round < 3; ++round) {
         auto *chart = TQVTimeChart::CreateNew();
         chart->SetSamplePeriod(0.01);
         chart->StreamStart();
         ASSERT_TRUE(testsupport::WaitFor([&] { return chart->CurrentTime() > 0.02; }));
+        EXPECT_TRUE(reaches(2)) << timing();
         delete chart;
+        EXPECT_TRUE(reaches(1)) << timing();
     }
     for (int i = 0; i < 3; ++i) {
         auto *chart = TQVTimeChart::CreateNew();
         chart->SetSamplePeriod(0.01);
         chart->StreamStart();
     }
-    Env.Sheet->Clear();
+    EXPECT_TRUE(reaches(4)) << timing();
+    Env.Sheet->Clear(); // the fixture's chart too
+    Chart = nullptr;
+    EXPECT_TRUE(reaches(0)) << timing();
     auto *chart = TQVTimeChart::CreateNew();
     chart->SetSamplePeriod(0.01);
-    chart->StreamStart();
-    Env.Host.reset(); // the window with its sheet and everything on it
-    SUCCEED();
+    chart->StreamStart(); // and at once
+    Env.Host.reset();     // the window with its sheet and everything on it
+    EXPECT_TRUE(reaches(0)) << timing();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PortTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <cerrno>
 #include <poll.h>
 #include <pty.h>
@@ -122,6 +123,25 @@ std::unique_ptr<TUdpSocket> MakePeer(const QString &ip)
     if (!s->Bind(ip, QStringLiteral("0")))
         return nullptr;
     return s;
+}
+
+qint64 UdpReceiveQueue(quint16 port)
+{
+    // Lines read "sl local_address rem_address st tx_queue:rx_queue ...", addresses and
+    // sizes in hexadecimal, 127.0.0.1 as 0100007F.
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields[1] == local) {
+            bool ok = false;
+            const qint64 queued = fields[4].mid(fields[4].indexOf(':') + 1).toLongLong(&ok, 16);
+            return ok ? queued : -1;
+        }
+    }
+    return -1;
 }
 
 } // namespace porttest

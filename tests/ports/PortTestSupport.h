@@ -160,4 +160,8 @@ public:
 // A UDP peer on 127.0.0.x with an OS-chosen port.
 std::unique_ptr<TUdpSocket> MakePeer(const QString &ip = QStringLiteral("127.0.0.1"));
 
+// Bytes the system holds for the UDP socket bound to 127.0.0.1:port, not yet read by it (what
+// the system counts against the receive buffer); -1 when there is no such socket.
+qint64 UdpReceiveQueue(quint16 port);
+
 } // namespace porttest

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <termios.h>
 #include <thread>
 
 using namespace porttest;
@@ -92,6 +94,64 @@ TEST_F(ComPortTest, OpensPtyWithEachDataAndStopCode)
         EXPECT_TRUE(port.Connected) << c.Baud;
         port.Disconnect();
         EXPECT_FALSE(port.Connected);
+    }
+}
+
+// The line settings as the device got them, read back from the pseudo-terminal, which starts
+// out with the opposite of each. A pseudo-terminal always keeps 8 data bits and clears the
+// parity enable bit, so the parity shows only in what survives: odd against even, and mark or
+// space (a mark/space flag left from before would make even parity space parity).
+TEST_F(ComPortTest, LineSettingsReachTheDevice)
+{
+    struct Case
+    {
+        int baud;
+        speed_t speed;
+        char parity;
+        int stopbit;
+        bool odd, markOrSpace, twoStop;
+    };
+    const Case cases[] = {
+        {115200, B115200, 'N', 0, false, false, false},
+        {9600, B9600, 'E', 2, false, false, true},
+        {57600, B57600, 'O', 0, true, false, false},
+        {19200, B19200, 'M', 2, true, true, true},
+        {4800, B4800, 'S', 0, false, true, false},
+        {38400, B38400, 'O', 2, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.baud << " " << c.parity << " " << c.stopbit);
+        TPty pty; // each case on a fresh device, so nothing is left from the one before
+        termios before{};
+        ASSERT_EQ(::tcgetattr(pty.Master(), &before), 0);
+        ::cfsetspeed(&before, c.speed == B9600 ? B4800 : B9600);
+        before.c_cflag = c.twoStop ? before.c_cflag & ~CSTOPB : before.c_cflag | CSTOPB;
+        before.c_cflag = c.odd ? before.c_cflag & ~PARODD : before.c_cflag | PARODD;
+        before.c_cflag = c.markOrSpace ? before.c_cflag & ~CMSPAR : before.c_cflag | CMSPAR;
+        before.c_cflag |= CRTSCTS;
+        before.c_iflag |= IXON | IXOFF;
+        ASSERT_EQ(::tcsetattr(pty.Master(), TCSANOW, &before), 0);
+
+        TComPort port;
+        port.Port = pty.SlavePath();
+        port.Baudrate = c.baud;
+        port.Parity = QChar::fromLatin1(c.parity);
+        port.Stopbit = c.stopbit;
+        port.Connect();
+        ASSERT_TRUE(port.Connected);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(pty.Master(), &t), 0);
+        EXPECT_EQ(::cfgetospeed(&t), c.speed);
+        EXPECT_EQ(::cfgetispeed(&t), c.speed);
+        EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop);
+        if (c.parity != 'N') { // without parity these flags mean nothing to a line
+            EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
+            EXPECT_EQ((t.c_cflag & CMSPAR) != 0, c.markOrSpace);
+        }
+        EXPECT_EQ(t.c_cflag & CRTSCTS, tcflag_t(0)) << "no hardware flow control";
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF), tcflag_t(0)) << "no software flow control";
+        port.Disconnect();
     }
 }
 
@@ -379,12 +439,38 @@ TEST(ComPortDevices, ANewPortForTheUserTakesTheFirstDevicePresent)
     EXPECT_EQ(first->GetPort(), QStringLiteral("/dev/ttyACM0"));
 }
 
-TEST(ComPortDevices, DeviceListJoinsNamesWithCommas)
+// The system lists no pseudo-terminals, so the devices are handed in as the system would find
+// them: two real ones (pseudo-terminals) and a USB adapter that is gone again.
+TEST(ComPortDevices, FoundDevicesAreCheckedSortedAndJoinedWithCommas)
 {
-    const QString list = TComPort::DeviceList();
-    EXPECT_FALSE(list.contains(u' '));
-    EXPECT_FALSE(list.startsWith(u','));
-    EXPECT_FALSE(list.endsWith(u','));
+    TPty first, second;
+    ASSERT_FALSE(first.SlavePath().isEmpty());
+    ASSERT_FALSE(second.SlavePath().isEmpty());
+    const QString gone = QStringLiteral("/dev/quelvi-no-such-ttyUSB");
+    // The access flags as found are wrong on purpose: the check replaces them.
+    const std::vector<TSerialDevice> found = {
+        {second.SlavePath(), "", "", false, false},
+        {gone, "CP2102 USB to UART", "Silicon Labs", true, true},
+        {first.SlavePath(), "", "", false, false},
+    };
+    const std::vector<TSerialDevice> present = TComPort::Devices(found);
+    const QString low = std::min(first.SlavePath(), second.SlavePath());
+    const QString high = std::max(first.SlavePath(), second.SlavePath());
+    ASSERT_EQ(present.size(), 3u);
+    EXPECT_EQ(present[0].Location, gone) << "USB first";
+    EXPECT_EQ(present[1].Location, low);
+    EXPECT_EQ(present[2].Location, high);
+    EXPECT_FALSE(present[0].Accessible);
+    EXPECT_TRUE(present[1].Accessible);
+    EXPECT_TRUE(present[2].Accessible);
+    EXPECT_EQ(TComPort::DeviceList(present), gone + u',' + low + u',' + high);
+    EXPECT_EQ(DeviceLine(present[0]),
+              gone + QString::fromUtf8(" – CP2102 USB to UART, Silicon Labs – kein Zugriff "
+                                       "(Gruppe „dialout“)"));
+    EXPECT_EQ(DeviceLine(present[1]), low);
+    // One device alone, and none.
+    EXPECT_EQ(TComPort::DeviceList(TComPort::Devices({found[2]})), first.SlavePath());
+    EXPECT_EQ(TComPort::DeviceList({}), QString());
 }
 
 TEST_F(ComPortTest, OtherReadErrorsGoToTheHandler)

@@ -2,7 +2,6 @@
 #include "TestSupport.h"
 #include "uUDPPort.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -230,15 +229,22 @@ TEST_F(UDPPortTest, HugeAndNoisyDatagramsAreHarmless)
         noise[i] = char((i * 37 + 11) & 0xff);
     const QByteArray noHash(65000, 'x');
     const QByteArray noSemicolon = "#1F" + QByteArray(64000, '5');
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(Peer->Send(noise));
-        ASSERT_TRUE(Peer->Send(noHash));
-        ASSERT_TRUE(Peer->Send(noSemicolon));
+    const QByteArray kinds[] = {noise, noHash, noSemicolon};
+    constexpr int Datagrams = 60;
+    // Sent in rounds that the granted receive buffer holds whole (the system counts a little
+    // more than the payload), each followed by a marker the port must see: so every datagram
+    // is read by the port rather than dropped by the system, whatever its buffer limit.
+    const int perRound = std::max(1, port->ReceiveBufferGranted() / int(noise.size() + 2048));
+    int sent = 0;
+    for (int round = 0; sent < Datagrams; ++round) {
+        for (int i = 0; i < perRound && sent < Datagrams; ++i, ++sent)
+            ASSERT_TRUE(Peer->Send(kinds[sent % 3]));
+        const QString marker = QStringLiteral("still alive %1").arg(round);
+        ASSERT_TRUE(Peer->Send("#0S" + marker.toLatin1() + ";"));
+        ASSERT_TRUE(WaitFor([&] { return Rig.Console.Texts().contains(marker); }))
+            << marker.toStdString() << ", " << perRound << " a round";
     }
-    ASSERT_TRUE(Peer->Send("#0Sstill alive;"));
-    ASSERT_TRUE(WaitFor([&] {
-        return Rig.Console.Texts().contains(QStringLiteral("still alive"));
-    }));
+    EXPECT_EQ(port->LostCount(), 0u) << "the noise must have reached the port to be tested";
     EXPECT_EQ(Rig.Value(1), 0.0);
 }
 
@@ -266,27 +272,24 @@ TEST_F(UDPPortTest, DatagramsDroppedByTheSystemAreCounted)
     ASSERT_TRUE(Peer);
     TUDPPort *port = OpenPort(*Peer);
     ASSERT_TRUE(port->Connected);
-    const QByteArray padding(60000, 'x'); // few datagrams fill any buffer
-    constexpr int Sent = 400;
+    const QByteArray padding(60000, 'x');
+    // More than twice what the buffer holds (twice the granted size), after one batch the port
+    // may have taken before it waits for the decoder.
+    const int sent = TUdpBatch::Capacity +
+                     2 * (2 * port->ReceiveBufferGranted() / int(padding.size())) + 16;
     {
         std::lock_guard<std::mutex> hold(Rig.Term.DecodeLock);
-        for (int i = 0; i < Sent; ++i)
+        for (int i = 0; i < sent; ++i)
             ASSERT_TRUE(Peer->Send("#0S" + QByteArray::number(i) + ";" + padding));
     }
-    // Let the port drain what the system kept; then a marker finds room, and the drop count
+    // Once the port has read all the system kept, a marker finds room, and the drop count
     // travels with it.
-    uint64_t seen = ~uint64_t(0);
-    ASSERT_TRUE(WaitFor([&] {
-        const uint64_t now = port->FramesReceived();
-        const bool settled = now == seen;
-        seen = now;
-        QThread::msleep(50);
-        return settled;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return UdpReceiveQueue(port->BoundPort()) == 0; }))
+        << UdpReceiveQueue(port->BoundPort()) << " bytes still queued";
     ASSERT_TRUE(Peer->Send("#0Send;"));
     ASSERT_TRUE(WaitFor([&] { return Rig.Console.Texts().contains(QStringLiteral("end")); }));
     EXPECT_GT(port->LostCount(), 0u);
-    EXPECT_EQ(port->FramesReceived() + port->LostCount(), uint64_t(Sent + 1));
+    EXPECT_EQ(port->FramesReceived() + port->LostCount(), uint64_t(sent + 1));
     EXPECT_EQ(uint64_t(Rig.Console.Count()), port->FramesReceived());
 
     // A new connection counts from zero.

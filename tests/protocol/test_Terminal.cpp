@@ -255,16 +255,26 @@ TEST_F(TerminalTest, SendGoesThroughThePortsOnlyWhileConnected)
 
 TEST_F(TerminalTest, AliveDotBlinksWithTheTimer)
 {
+    bool ran = false;
     ConnectAndRun([&] {
-        const uint32_t first = observer.aliveColour;
-        terminal.OnTimer();
-        const uint32_t second = observer.aliveColour;
-        terminal.OnTimer();
-        EXPECT_NE(first, second);
-        EXPECT_EQ(observer.aliveColour, first);
-        EXPECT_TRUE(first == 0xFFFFFFu || first == 0u);
+        ran = true;
+        EXPECT_TRUE(observer.aliveVisible);
+        // Each tick flips the dot between white and black; it stays shown.
+        uint32_t seen[3];
+        for (uint32_t &colour : seen) {
+            terminal.OnTimer();
+            EXPECT_TRUE(observer.aliveVisible);
+            colour = observer.aliveColour;
+        }
+        EXPECT_TRUE(seen[0] == 0xFFFFFFu || seen[0] == 0u) << seen[0];
+        EXPECT_EQ(seen[1], seen[0] ^ 0xFFFFFFu);
+        EXPECT_EQ(seen[2], seen[0]);
         terminal.Disconnect();
     });
+    EXPECT_TRUE(ran) << "the connected callback never ran";
+    EXPECT_FALSE(observer.aliveVisible);
+    // Ticks after the disconnect leave the dot hidden.
+    terminal.OnTimer();
     EXPECT_FALSE(observer.aliveVisible);
 }
 

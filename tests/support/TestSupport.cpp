@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 namespace testsupport {
@@ -15,5 +17,18 @@ bool WaitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeou
         QThread::usleep(200);
     }
     return true;
+}
+
+int ThreadsNamed(const QByteArray &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int n = 0;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        // A thread that ended since the listing has no file left to read.
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++n;
+    }
+    return n;
 }
 } // namespace testsupport
