@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -592,11 +593,13 @@ TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
     bool visible = false, fineVisible = true, alert = false;
     uint32_t pen = 0;
     QString recTip, statusTip;
-    // Inside the connected loop: look, then press "Trennen".
+    // Inside the connected loop: once the recorder's writer has told of the file, look, then
+    // press "Trennen".
     QTimer probe;
     probe.setInterval(5);
+    QDeadlineTimer told(10000);
     QObject::connect(&probe, &QTimer::timeout, form.get(), [&] {
-        if (!Terminal()->Connected)
+        if (!Terminal()->Connected || (rec->Fault().isEmpty() && !told.hasExpired()))
             return;
         probe.stop();
         visible = rec->isVisibleTo(form.get());
@@ -632,6 +635,7 @@ TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
     again.start();
     form->ConnectClick();
     EXPECT_FALSE(alert);
+    EXPECT_TRUE(rec->WaitForWriter());
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("record.dat"))));
 }
 
