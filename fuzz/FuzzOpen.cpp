@@ -2,6 +2,8 @@
 // "Öffnen" does: every section kind that start-up registers is read into real instruments,
 // sheets, ports and settings. The project is then compiled as entering "Ausführen" does, and
 // written, opened and written again: from the second writing on the text must not change.
+// The project's folder holds files a project may name as pictures: a small picture, one whose
+// size is refused before decoding, a FIFO and a file that is no picture.
 #include "FuzzCheck.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
@@ -13,8 +15,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +39,16 @@ struct TWorld
         // No dialog may wait for a user: messages are counted, never shown.
         Form->Files->Dialogs.Message = [this](const QString &) { ++Messages; };
         Path = Dir.filePath(QStringLiteral("fuzz.zorp"));
+        QImage small(8, 4, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        small.save(Dir.filePath(QStringLiteral("bild.png")));
+        QImage huge(5000, 5000, QImage::Format_Mono);
+        huge.fill(0);
+        huge.save(Dir.filePath(QStringLiteral("riesig.png")));
+        ::mkfifo(QFile::encodeName(Dir.filePath(QStringLiteral("rohr.png"))).constData(), 0600);
+        QFile text(Dir.filePath(QStringLiteral("text.png")));
+        if (text.open(QIODevice::WriteOnly))
+            text.write("kein Bild");
     }
 
     void OpenText(const QByteArray &text)

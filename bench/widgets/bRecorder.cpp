@@ -71,6 +71,7 @@ void BM_RecorderThroughput(benchmark::State &state)
         given += Batch;
     }
     rec->StreamStop();
+    rec->WaitForWriter(600000);
     state.SetItemsProcessed(given);
     state.counters["lost"] = double(given - rec->LineCount());
 }

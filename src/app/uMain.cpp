@@ -148,6 +148,7 @@ void TMainForm::BuildTitleRow()
     ConnectStatus3->resize(100, 22);
     ConnectStatus3->SetColour(0xC0C0C0);
     StatusLabel = new QLabel(QStringLiteral("Getrennt"), ConnectStatus3);
+    StatusLabel->setTextFormat(Qt::PlainText);
     StatusLabel->setAlignment(Qt::AlignCenter);
     StatusLabel->setGeometry(0, 0, 100, 22);
     Alive = new TStatusShape(this, false);

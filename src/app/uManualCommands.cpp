@@ -2,6 +2,7 @@
 
 #include "uSendAnim.h"
 #include "uTerminal.h"
+#include "uQVConvert.h"
 #include "uWireText.h"
 
 #include <QFrame>
@@ -86,7 +87,7 @@ bool TManualCommands::eventFilter(QObject *watched, QEvent *event)
 void TManualCommands::BitBtnRecvSimuClick()
 {
     TTerminal *t = Terminal();
-    const QString frame = EditSimulateRecv->text().left(MaxFrameLength);
+    const QString frame = CutText(EditSimulateRecv->text(), MaxFrameLength);
     bool forwarded = false;
     if (t) // no port: no channel filter. Works connected or not.
         forwarded = t->DecodeAndRelay(TextToWire(frame), nullptr);

@@ -43,7 +43,7 @@ void TCompareClock::Reset(int64_t now)
 }
 
 TCompareTimer::TCompareTimer(TOnTimer onTimer, int interval)
-    : m_onTimer(onTimer ? std::move(onTimer) : [](int64_t) {}), m_interval(interval)
+    : m_onTimer(onTimer ? std::move(onTimer) : [](int64_t, uint64_t) {}), m_interval(interval)
 {
     m_thread = std::thread([this] { Execute(); });
 }
@@ -91,10 +91,17 @@ bool TCompareTimer::Enabled() const
     return m_enabled;
 }
 
-void TCompareTimer::Reset()
+uint64_t TCompareTimer::Reset()
 {
     std::lock_guard lock(m_lock);
     m_clock.Reset(TickCount());
+    return ++m_resets;
+}
+
+uint64_t TCompareTimer::Resets() const
+{
+    std::lock_guard lock(m_lock);
+    return m_resets;
 }
 
 void TCompareTimer::Execute()
@@ -107,8 +114,9 @@ void TCompareTimer::Execute()
         const std::optional<int64_t> due = m_clock.Pass(TickCount(), m_enabled, m_interval);
         if (due) {
             // Behind schedule the next pass follows at once, until the schedule has caught up.
+            const uint64_t resets = m_resets;
             lock.unlock();
-            m_onTimer(*due);
+            m_onTimer(*due, resets);
             lock.lock();
             continue;
         }

@@ -33,7 +33,9 @@ struct TCompareClock
 class TCompareTimer
 {
 public:
-    using TOnTimer = std::function<void(int64_t elapsedMs)>;
+    // resets: the number of resets before the elapsed time was taken. A callback may still be
+    // running when Reset returns; its count tells its sample from those after the reset.
+    using TOnTimer = std::function<void(int64_t elapsedMs, uint64_t resets)>;
 
     // onTimer runs on the timing thread and must not touch widgets.
     explicit TCompareTimer(TOnTimer onTimer, int interval = 200);
@@ -46,8 +48,9 @@ public:
     // The thread notices the change on its next pass.
     void SetEnabled(bool on);
     bool Enabled() const;
-    // Elapsed time back to zero.
-    void Reset();
+    // Elapsed time back to zero; returns the number of resets so far, this one included.
+    uint64_t Reset();
+    uint64_t Resets() const;
     // Ends the thread and waits for it; no callback runs after this returns. Idempotent.
     void Stop();
 
@@ -66,6 +69,7 @@ private:
     std::condition_variable m_wake;
     TCompareClock m_clock;
     int m_interval;
+    uint64_t m_resets = 0;
     bool m_enabled = false;
     bool m_stop = false;
     std::thread m_thread;

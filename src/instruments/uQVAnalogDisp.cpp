@@ -25,6 +25,7 @@ void CopyFont(const QLabel *from, QLabel *to)
 QLabel *MakeLabel(QWidget *parent, Qt::Alignment align, const QString &text = QString())
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment(align | Qt::AlignVCenter);
     l->hide();
     return l;

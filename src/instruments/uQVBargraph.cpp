@@ -13,6 +13,7 @@ namespace {
 QLabel *MakeLabel(QWidget *parent, Qt::Alignment align)
 {
     auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment(align | Qt::AlignVCenter);
     l->hide();
     return l;

@@ -5,6 +5,7 @@
 // hook, and aligns the edit handle.
 #include "uQVControls.h"
 #include "uQVFont.h"
+#include "uQVConvert.h"
 
 constexpr int MaxUnitLength = 10;
 
@@ -29,7 +30,7 @@ protected:
     // Sets one of the switches above and redraws; by default through UpdateCaption.
     virtual void SwitchCaption(bool &member, bool b);
     // The unit as it is kept: cut to its greatest length.
-    virtual QString CutUnit(const QString &s) const { return s.left(MaxUnitLength); }
+    virtual QString CutUnit(const QString &s) const { return CutText(s, MaxUnitLength); }
     // The unit text changed; by default the caption is redrawn.
     virtual void UnitChanged() { UpdateCaption(); }
     // The font the kind's texts are drawn in, and how a new one reaches them.

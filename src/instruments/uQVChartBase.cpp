@@ -56,9 +56,11 @@ TQVChartBase::TQVChartBase(QWidget *owner, int inputs)
     Chart->SetAxisRange({m_scaleTMin, m_scaleTMax}, {m_scaleYMin, m_scaleYMax}, true);
     Chart->StartFolder = [] { return FileLoad() ? FileLoad()->ProjectDir() : QString(); };
     CaptionLabel = new QLabel(QStringLiteral("name"), this);
+    CaptionLabel->setTextFormat(Qt::PlainText);
     CaptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     CaptionLabel->hide();
-    Timer = std::make_unique<TCompareTimer>([this](int64_t e) { TakeSample(e); }, 200);
+    Timer = std::make_unique<TCompareTimer>(
+        [this](int64_t e, uint64_t resets) { TakeSample(e, resets); }, 200);
     Relayout();
     Value = 0;
     ValueIsNumber = true;
@@ -84,11 +86,11 @@ void TQVChartBase::SetValue(double v)
     m_inputs[0].store(v, std::memory_order_relaxed);
 }
 
-void TQVChartBase::TakeSample(int64_t elapsedMs)
+void TQVChartBase::TakeSample(int64_t elapsedMs, uint64_t resets)
 {
-    m_taken.fetch_add(1, std::memory_order_relaxed);
     TChartSample s;
     s.Time = double(elapsedMs) / 1000.0;
+    s.Resets = resets;
     for (int n = 0; n < m_inputCount; ++n)
         s.Values[std::size_t(n)] = m_inputs[std::size_t(n)].load(std::memory_order_relaxed);
     m_queue.Push(s);
@@ -100,7 +102,13 @@ void TQVChartBase::UpdateDisplay()
     if (m_queue.Empty())
         return;
     Chart->BeginUpdate();
-    m_queue.Drain([this](const TChartSample &s) { Chart->Append(s.Time, s.Values.data()); });
+    m_queue.Drain([this](const TChartSample &s) {
+        // A sample whose time was taken before the last reset has no place after it.
+        if (s.Resets != m_resets)
+            return;
+        ++m_taken;
+        Chart->Append(s.Time, s.Values.data());
+    });
     Chart->EndUpdate();
 
     const double now = CurrentTime();
@@ -124,18 +132,20 @@ void TQVChartBase::UpdateDisplay()
 
 void TQVChartBase::ResetValue()
 {
-    Timer->Reset();
+    // A sample being taken right now still carries the count before this reset: it is left
+    // out whenever it arrives, so the times after the reset never go back.
+    m_resets = Timer->Reset();
     UpdateDisplay(); // no waiting sample survives the reset
     Chart->Clear();
     m_timeBase = 0;
-    m_countBase = m_taken.load(std::memory_order_relaxed);
+    m_countBase = m_taken;
     m_pendingShift = 0;
     ApplyAxisRange();
 }
 
 double TQVChartBase::CurrentTime() const
 {
-    return m_timeBase + double(m_taken.load(std::memory_order_relaxed) - m_countBase) *
+    return m_timeBase + double(m_taken - m_countBase) *
                             SamplePeriod();
 }
 
@@ -169,7 +179,7 @@ void TQVChartBase::SetSamplePeriod(double p)
         return;
     // Samples so far count with the period they were taken with.
     m_timeBase = CurrentTime();
-    m_countBase = m_taken.load(std::memory_order_relaxed);
+    m_countBase = m_taken;
     m_samplePeriod.store(std::clamp(p, MinSamplePeriod, MaxSamplePeriod),
                          std::memory_order_relaxed);
     SyncEditComp();

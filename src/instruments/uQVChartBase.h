@@ -23,6 +23,7 @@ struct TChartSample
 {
     double Time = 0; // seconds
     std::array<double, MaxChartInputs> Values{};
+    uint64_t Resets = 0; // of the timing thread when the time was taken
 };
 
 class TQVChartBase : public TQVCaptioned
@@ -47,7 +48,7 @@ public:
     void SetBckGndColor(uint32_t c) override;
 
     // The timing thread's callback: one sample of every input at the elapsed time.
-    void TakeSample(int64_t elapsedMs);
+    void TakeSample(int64_t elapsedMs, uint64_t resets);
 
     double SamplePeriod() const { return m_samplePeriod.load(std::memory_order_relaxed); }
     void SetSamplePeriod(double p);
@@ -99,7 +100,8 @@ private:
     std::array<std::atomic<double>, MaxChartInputs> m_inputs{};
     std::atomic<double> m_samplePeriod{0.2};
     // Samples taken since the chart was made; the only count the timing thread writes.
-    std::atomic<int64_t> m_taken{0};
+    int64_t m_taken = 0;   // samples shown since the chart was made
+    uint64_t m_resets = 0; // of the timing thread, at the last "Werte löschen"
     // The chart time as the sum of whole periods: the time and the count where the current
     // period took over (a reset or a new period). A product, not a running sum, so that 2000
     // periods of 0.01 s make exactly 20 s. User-interface thread.

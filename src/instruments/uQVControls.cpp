@@ -233,14 +233,14 @@ void TQVElement::SetBckGndColor(uint32_t c)
 
 void TQVElement::SetDenom(const QString &s)
 {
-    m_denom = s.left(MaxDenomLength);
+    m_denom = CutText(s, MaxDenomLength);
     UpdateCaption();
     SyncEditComp();
 }
 
 void TQVElement::SetSource(const QString &s)
 {
-    Source = s.left(MaxSourceLength);
+    Source = CutText(s, MaxSourceLength);
     SourceChanged();
     SyncEditComp();
 }

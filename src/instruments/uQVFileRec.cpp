@@ -26,9 +26,11 @@ TQVFileRec::TQVFileRec(QWidget *owner)
     InputKind = 1;
     resize(120, 40);
     CaptionLabel = new QLabel(this);
+    CaptionLabel->setTextFormat(Qt::PlainText);
     CaptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     CaptionLabel->move(28, 0);
     FileNameLabel = new QLabel(this);
+    FileNameLabel->setTextFormat(Qt::PlainText);
     FileNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     FileNameLabel->move(3, LineHeight);
     Icon = new QLabel(this);
@@ -52,6 +54,9 @@ TQVFileRec::TQVFileRec(QWidget *owner)
 
 TQVFileRec::~TQVFileRec()
 {
+    // The writer closes the file and ends before anything it reports to goes.
+    m_writer.store(nullptr, std::memory_order_release);
+    m_ownWriter.reset();
     TNoticeBoard::Withdraw(this);
 }
 
@@ -60,124 +65,115 @@ QString TQVFileRec::RecordPath() const
     return ProjectPath(m_fileName.isEmpty() ? QStringLiteral("record.dat") : m_fileName);
 }
 
+TRecordThread &TQVFileRec::MakeWriter()
+{
+    if (!m_ownWriter) {
+        m_ownWriter = std::make_unique<TRecordThread>([this] {
+            // One queued call stands for every change until it runs.
+            if (!m_showQueued.exchange(true))
+                QMetaObject::invokeMethod(this, &TQVFileRec::ShowWriterState,
+                                          Qt::QueuedConnection);
+        });
+        m_writer.store(m_ownWriter.get(), std::memory_order_release);
+    }
+    return *m_ownWriter;
+}
+
 void TQVFileRec::SetValue(double v)
 {
     TQVElement::SetValue(v);
-    m_buffer.Add(Clock(), v);
+    if (TRecordThread *w = m_writer.load(std::memory_order_acquire))
+        w->Add(Clock(), v);
 }
 
 void TQVFileRec::StreamStart()
 {
     ClearFault();
-    m_unrecorded = 0;
-    const QString path = RecordPath();
-    const bool create = !m_started;
-    QString error;
-    if (!m_writer.Open(path, create, error)) {
-        QV_TRACE(QStringLiteral("File open error"));
-        ReportFault(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2.\nDie Werte "
-                                   "dieser Verbindung werden nicht aufgezeichnet.")
-                        .arg(path, error));
-        return;
-    }
-    const int64_t now = Clock();
-    if (create) {
-        m_started = true;
-        m_lineCount = 0;
-        m_pausedElapsed = 0;
-        m_startTick = now;
-        if (m_layout.Csv)
-            m_writer.AddLine("sep=;");
-    } else {
-        m_startTick = now - m_pausedElapsed; // the time stamps go on where they stopped
-    }
-    m_writer.AddLine(TRecordWriter::HeaderLine(WallClock(), QLocale()));
-    m_session = true;
-    if (!m_writer.Flush(error)) {
-        WriteFailed(error);
-        return;
-    }
-    QV_TRACE(QStringLiteral("File opened"));
-    setToolTip(QStringLiteral("Aufzeichnung in „%1“").arg(path));
+    TRecordStart start;
+    start.Path = RecordPath();
+    start.Owner = Denom();
+    start.Layout = m_layout;
+    start.Now = Clock();
+    start.Connection = ++m_connection;
+    start.Header = [wall = WallClock] { return RecordHeaderLine(wall(), QLocale()); };
+    TRecordState state;
+    state.Connection = m_connection;
+    state.Started = m_state.Started;
+    state.LineCount = m_state.LineCount;
+    m_state = state;
+    MakeWriter().Start(std::move(start));
+    setToolTip(QStringLiteral("Aufzeichnung in „%1“").arg(RecordPath()));
 }
 
 void TQVFileRec::UpdateDisplay()
 {
-    const std::vector<TStampedValue> &batch = m_buffer.Take();
-    if (batch.empty())
-        return;
-    if (!m_writer.IsOpen()) {
-        // No file (disconnected, or it failed once this connection): not reported again.
-        if (!m_fault.isEmpty()) {
-            m_unrecorded += int64_t(batch.size());
-            ShowFaultState();
-        }
-        return;
-    }
-    m_writer.AddValues(batch, m_startTick, m_layout, m_lineCount);
-    QString error;
-    if (!m_writer.Flush(error)) {
-        m_unrecorded += int64_t(batch.size());
-        WriteFailed(error);
-    }
+    if (TRecordThread *w = Writer())
+        w->Kick();
 }
 
 void TQVFileRec::StreamStop()
 {
-    UpdateDisplay();
-    if (m_session)
-        m_pausedElapsed = Clock() - m_startTick;
-    m_session = false;
-    if (!m_writer.IsOpen())
+    if (TRecordThread *w = Writer())
+        w->Stop(Clock());
+}
+
+void TQVFileRec::ResetValue()
+{
+    if (TRecordThread *w = Writer())
+        w->ClearStarted();
+    m_state.Started = false;
+}
+
+void TQVFileRec::SetLayout(bool TRecordLayout::*flag, bool on)
+{
+    m_layout.*flag = on;
+    if (TRecordThread *w = Writer())
+        w->SetLayout(m_layout);
+}
+
+bool TQVFileRec::WaitForWriter(int timeoutMs)
+{
+    TRecordThread *w = Writer();
+    if (!w)
+        return true;
+    const bool done = w->WaitIdle(std::chrono::milliseconds(timeoutMs));
+    ShowWriterState();
+    return done;
+}
+
+void TQVFileRec::ShowWriterState()
+{
+    m_showQueued.store(false);
+    const TRecordThread *w = Writer();
+    if (!w)
         return;
-    QString error;
-    if (m_writer.Close(error)) {
-        QV_TRACE(QStringLiteral("File closed"));
-    } else {
-        QV_TRACE(QStringLiteral("File close error"));
-        ReportFault(QStringLiteral("Die Datei „%1“ konnte nicht vollständig geschrieben werden: "
-                                   "%2.")
-                        .arg(RecordPath(), error));
-    }
-}
-
-void TQVFileRec::WriteFailed(const QString &error)
-{
-    const QString path = m_writer.Path();
-    QString ignored;
-    m_writer.Close(ignored);
-    ReportFault(QStringLiteral("In die Datei „%1“ kann nicht geschrieben werden: %2.\nDie "
-                               "weiteren Werte dieser Verbindung werden nicht aufgezeichnet.")
-                    .arg(path, error));
-}
-
-void TQVFileRec::ReportFault(const QString &text)
-{
-    m_fault = text;
-    ShowFaultState();
+    const TRecordState s = w->State();
+    if (s.Connection != m_connection)
+        return; // told of a connection before this one
+    const bool fresh = m_state.Fault.isEmpty() && !s.Fault.isEmpty();
+    m_state = s;
+    if (s.Fault.isEmpty() && s.Unrecorded == 0)
+        return;
+    QString tip = s.Fault;
+    if (s.Unrecorded > 0)
+        tip += QStringLiteral("\n%1 Werte nicht aufgezeichnet.").arg(s.Unrecorded);
+    setToolTip(tip);
+    SetFramePenColor(s.Failing || s.Unrecorded > 0 ? FaultColor : FrameColor());
+    // The count stays on the recorder: the status area hears of the fault once.
+    TNoticeBoard::Post(this, QStringLiteral("Dateirekorder „%1“: %2").arg(Denom(), s.Fault));
     // Hidden in run mode as it is, the recorder shows itself so that its state can be seen.
-    if (!EditMode()) {
+    if (fresh && !EditMode()) {
         setVisible(true);
         raise();
     }
 }
 
-void TQVFileRec::ShowFaultState()
-{
-    QString tip = m_fault;
-    if (m_unrecorded > 0)
-        tip += QStringLiteral("\n%1 Werte nicht aufgezeichnet.").arg(m_unrecorded);
-    setToolTip(tip);
-    SetFramePenColor(FaultColor);
-    // The count stays on the recorder: the status area hears of the fault once.
-    TNoticeBoard::Post(this, QStringLiteral("Dateirekorder „%1“: %2").arg(Denom(), m_fault));
-}
-
 void TQVFileRec::ClearFault()
 {
-    if (m_fault.isEmpty())
+    if (m_state.Fault.isEmpty() && m_state.Unrecorded == 0)
         return;
-    m_fault.clear();
+    m_state.Fault.clear();
+    m_state.Unrecorded = 0;
     setToolTip(QString());
     SetFramePenColor(FrameColor());
     TNoticeBoard::Withdraw(this);
@@ -202,7 +198,7 @@ void TQVFileRec::SetRecordFileName(const QString &name)
     // A long name shows its end, where the file's own name is.
     const bool wide = TextWidthOf(name, FileNameLabel->font()) > width() - 3;
     FileNameLabel->setAlignment((wide ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    if (!m_writer.IsOpen())
+    if (!Recording())
         ClearFault(); // the fault named the old file
     SyncEditComp();
 }

@@ -3,18 +3,21 @@
 // file is opened on connect and closed on disconnect; the first connection after the project
 // was opened or the values were cleared creates it anew, later ones append below a dated
 // header line, numbering and time going on. Values are stamped on the decoding thread and
-// written at the display refresh; none is dropped. A file that cannot be opened or written is
-// shown on the recorder (red frame, tooltip, visible while connected) and in the main window's
-// status area, once per connection.
+// written by a thread of the recorder's own, woken at the display refresh. Only a file that is
+// empty or was written by a recorder is replaced, and no two recorders write one file. A file
+// that cannot be opened or written, and every value that is lost, is shown on the recorder
+// (red frame, tooltip, visible while connected) and in the main window's status area, once per
+// connection.
 #include "uQVCaptioned.h"
 #include "uQVKind.h"
-#include "uRecordBuffer.h"
-#include "uRecordWriter.h"
+#include "uRecordThread.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QPointer>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class TQVFileRec : public TQVKind<TQVFileRec, TQVCaptioned>
 {
@@ -39,10 +42,11 @@ public:
 
     // Decoding thread, DecodeLock held: stores, stamps and buffers the value.
     void SetValue(double v) override;
-    // Writes the waiting values; stays pending, so it runs at every refresh tick.
+    // Wakes the writer for the waiting values and shows its state; stays pending, so it runs
+    // at every refresh tick.
     void UpdateDisplay() override;
     // "Werte löschen": the next connection creates the file anew. An open file stays open.
-    void ResetValue() override { m_started = false; }
+    void ResetValue() override;
     void StreamStart() override;
     void StreamStop() override;
     void UpdateCaption() override;
@@ -52,38 +56,41 @@ public:
     QString RecordFileName() const { return m_fileName; }
     void SetRecordFileName(const QString &name);
     bool CsvFormat() const { return m_layout.Csv; }
-    void SetCsvFormat(bool b) { m_layout.Csv = b; }
+    void SetCsvFormat(bool b) { SetLayout(&TRecordLayout::Csv, b); }
     bool Numbering() const { return m_layout.Numbering; }
-    void SetNumbering(bool b) { m_layout.Numbering = b; }
+    void SetNumbering(bool b) { SetLayout(&TRecordLayout::Numbering, b); }
     bool WithTimestamp() const { return m_layout.Timestamp; }
-    void SetWithTimestamp(bool b) { m_layout.Timestamp = b; }
+    void SetWithTimestamp(bool b) { SetLayout(&TRecordLayout::Timestamp, b); }
 
     // The file the recorder writes to: the name in the project's folder ("record.dat" when
     // the name is empty).
     QString RecordPath() const;
-    bool Started() const { return m_started; }
-    bool Recording() const { return m_writer.IsOpen(); }
-    int64_t LineCount() const { return m_lineCount; }
-    // Why the values of this connection are not recorded (empty when they are), and how many
-    // were not.
-    QString Fault() const { return m_fault; }
-    int64_t Unrecorded() const { return m_unrecorded; }
+    // What the writer last told of this connection.
+    bool Started() const { return m_state.Started; }
+    bool Recording() const { return m_state.Open; }
+    int64_t LineCount() const { return m_state.LineCount; }
+    // What went wrong with the file this connection (empty when nothing did), and how many
+    // values will not reach it.
+    QString Fault() const { return m_state.Fault; }
+    int64_t Unrecorded() const { return m_state.Unrecorded; }
+
+    // Tests and benchmarks: waits until the writer has done what it was asked and shows its
+    // state; false on timeout.
+    bool WaitForWriter(int timeoutMs = 10000);
+    // The writer, made at the first connection (null before).
+    TRecordThread *Writer() const { return m_writer.load(std::memory_order_acquire); }
 
 private:
-    void ReportFault(const QString &text);
+    TRecordThread &MakeWriter();
+    void SetLayout(bool TRecordLayout::*flag, bool on);
+    void ShowWriterState();
     void ClearFault();
-    void ShowFaultState();
-    void WriteFailed(const QString &error);
 
     QString m_fileName;
     TRecordLayout m_layout;
-    TRecordBuffer m_buffer;
-    TRecordWriter m_writer;
-    bool m_started = false;
-    bool m_session = false; // StreamStart opened the file of this connection
-    int64_t m_lineCount = 0;
-    int64_t m_pausedElapsed = 0;
-    int64_t m_startTick = 0;
-    QString m_fault;
-    int64_t m_unrecorded = 0;
+    std::unique_ptr<TRecordThread> m_ownWriter;
+    std::atomic<TRecordThread *> m_writer{nullptr}; // read by the decoding thread
+    std::atomic<bool> m_showQueued{false};
+    int m_connection = 0;
+    TRecordState m_state;
 };

@@ -23,10 +23,13 @@ TQVInOut::TQVInOut(QWidget *owner) : TQVKind(owner)
     OutLine = CreateSubElement(this, 3);
     resize(120, 60);
     NameLabel = new QLabel(this);
+    NameLabel->setTextFormat(Qt::PlainText);
     NameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     InLabel = new QLabel(this);
+    InLabel->setTextFormat(Qt::PlainText);
     InLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     OutLabel = new QLabel(this);
+    OutLabel->setTextFormat(Qt::PlainText);
     OutLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ForwardImage = new QLabel(this);
     ForwardImage->setPixmap(QPixmap::fromImage(BuiltInPicture(QStringLiteral("forward"))));
@@ -199,7 +202,7 @@ void TQVInOut::SetShowDenom(bool b)
 
 void TQVInOut::SetOutSource(const QString &s)
 {
-    OutLine->Source = s.left(MaxSourceLength);
+    OutLine->Source = CutText(s, MaxSourceLength);
     SourceChanged();
     SyncEditComp();
 }

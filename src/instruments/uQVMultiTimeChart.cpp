@@ -1,5 +1,7 @@
 #include "uQVMultiTimeChart.h"
 
+#include "uQVConvert.h"
+
 namespace {
 constexpr std::array<uint32_t, TQVMultiTimeChart::Inputs> DefaultColors{
     0x001C46F0, 0x00926221, 0x000F8815, 0x004E34A7};
@@ -55,7 +57,7 @@ void TQVMultiTimeChart::SetInputSource(int n, const QString &s)
     }
     if (!Valid(n))
         return;
-    InputElements[std::size_t(n - 2)]->Source = s.left(MaxSourceLength);
+    InputElements[std::size_t(n - 2)]->Source = CutText(s, MaxSourceLength);
     SourceChanged();
     SyncEditComp();
 }

@@ -19,9 +19,11 @@ TQVNumericDisp::TQVNumericDisp(QWidget *owner) : TQVKind(owner)
     InputKind = 1;
     resize(200, 50);
     ValueLabel = new QLabel(QStringLiteral("0,00"), this);
+    ValueLabel->setTextFormat(Qt::PlainText);
     ValueLabel->setGeometry(8, 8, width() - 16, height() - 16);
     ValueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     NameLabel = new QLabel(this);
+    NameLabel->setTextFormat(Qt::PlainText);
     NameLabel->setGeometry(8, 8, width() - 16, height() - 16);
     NameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const TFontValue font = DefaultFont(16);

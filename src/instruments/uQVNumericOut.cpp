@@ -33,9 +33,11 @@ TQVNumericOut::TQVNumericOut(QWidget *owner) : TQVKind(owner)
     connect(InputEdit, &QLineEdit::textChanged, this, [this] { Relayout(); });
 
     UnitLabel = new QLabel(this);
+    UnitLabel->setTextFormat(Qt::PlainText);
     UnitLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     ApplyFontValue(UnitLabel, font);
     NameLabel = new QLabel(this);
+    NameLabel->setTextFormat(Qt::PlainText);
     NameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ApplyFontValue(NameLabel, font);
 

@@ -8,12 +8,6 @@
 #include <cmath>
 
 namespace {
-// x rounded to the nearest integer, halves to even.
-int Nearest(double x)
-{
-    return int(std::nearbyint(x));
-}
-
 TFontValue StartFont()
 {
     TFontValue f;
@@ -36,7 +30,14 @@ TQVPicture::TQVPicture(QWidget *owner) : TQVKind(owner)
         PictureImages[std::size_t(n)]->SetMode(m_viewMode);
         PictureImages[std::size_t(n)]->setVisible(n == m_current);
     }
+    ProblemLabel = new QLabel(PicturePanel);
+    ProblemLabel->setTextFormat(Qt::PlainText);
+    ProblemLabel->setWordWrap(true);
+    ProblemLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ProblemLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ProblemLabel->hide();
     CaptionLabel = new QLabel(PicturePanel);
+    CaptionLabel->setTextFormat(Qt::PlainText);
     CaptionLabel->move(4, 2);
     InitFontColor(CaptionColor);
     ApplyFontValue(CaptionLabel, StartFont());
@@ -104,12 +105,15 @@ void TQVPicture::SelectPicture(int n)
     SizeImage(n);
     if (FitInstrument())
         Relayout();
+    ShowProblem();
 }
 
 void TQVPicture::LoadPicture(int n)
 {
-    QString why;
-    const QImage picture = LoadPictureFile(m_files[std::size_t(n)], &why);
+    QString &why = m_problems[std::size_t(n)];
+    // Shared with every slot and instrument that names the same file.
+    const QImage picture =
+        LoadSharedPicture(m_files[std::size_t(n)], &TPictureView::Prepare, &why);
     if (picture.isNull() && !m_files[std::size_t(n)].isEmpty())
         QV_TRACE(QStringLiteral("TQVPicture.LoadPicture: Datei konnte nicht geladen werden"), why);
     else if (!picture.isNull())
@@ -119,6 +123,22 @@ void TQVPicture::LoadPicture(int n)
     view->setVisible(n == m_current);
     SizeImage(n);
     Relayout(); // fits the instrument, aligns the edit handle and its marks
+    ShowProblem();
+}
+
+QString TQVPicture::PictureProblem(int n) const
+{
+    return n >= 1 && n <= MaxLooks ? m_problems[std::size_t(n)] : QString();
+}
+
+void TQVPicture::ShowProblem()
+{
+    const QString &problem = m_problems[std::size_t(m_current)];
+    ProblemLabel->setText(problem);
+    ProblemLabel->setVisible(!problem.isEmpty());
+    ProblemLabel->raise();
+    CaptionLabel->raise();
+    setToolTip(problem);
 }
 
 void TQVPicture::SizeImage(int n)
@@ -135,9 +155,9 @@ void TQVPicture::SizeImage(int n)
     if (m_viewMode == vmFit && inner.height() > 0) {
         // As large as needed to cover the panel; what reaches beyond it is cut off.
         if (r > double(inner.width()) / inner.height())
-            view->setGeometry(0, 0, Nearest(inner.height() * r), inner.height());
+            view->setGeometry(0, 0, NearestInt(inner.height() * r), inner.height());
         else
-            view->setGeometry(0, 0, inner.width(), Nearest(inner.width() / r));
+            view->setGeometry(0, 0, inner.width(), NearestInt(inner.width() / r));
     } else {
         view->setGeometry(0, 0, inner.width(), inner.height());
     }
@@ -160,11 +180,11 @@ bool TQVPicture::FitInstrument()
     const QSize before = size();
     switch (m_viewMode) {
     case vmFixWidth:
-        if (const int h = 2 * fw + Nearest((width() - 2 * fw) / r); h != height())
+        if (const int h = NearestInt(2 * fw + (width() - 2 * fw) / r); h != height())
             SetHeight(h);
         break;
     case vmFixHeight:
-        if (const int w = 2 * fw + Nearest(r * (height() - 2 * fw)); w != width())
+        if (const int w = NearestInt(2 * fw + r * (height() - 2 * fw)); w != width())
             SetWidth(w);
         break;
     case vmOrig:
@@ -187,6 +207,8 @@ void TQVPicture::Relayout()
     const int fw = FrameWidth();
     PicturePanel->setGeometry(fw, fw, std::max(0, width() - 2 * fw),
                               std::max(0, height() - 2 * fw));
+    ProblemLabel->setGeometry(4, 20, std::max(0, PicturePanel->width() - 8),
+                              std::max(0, PicturePanel->height() - 24));
     SizeImages();
     if (FitInstrument()) {
         PicturePanel->setGeometry(fw, fw, std::max(0, width() - 2 * fw),

@@ -29,6 +29,8 @@ public:
 
     QWidget *PicturePanel;
     QLabel *CaptionLabel;
+    // Says why the picture shown is missing (which file, where it was looked for) or refused.
+    QLabel *ProblemLabel;
     // Pictures 1 to 10 (index 0 unused).
     std::array<TPictureView *, MaxLooks + 1> PictureImages{};
 
@@ -50,6 +52,8 @@ public:
     int ViewMode() const;
     void SetViewMode(int mode);
     int CurrentPicture() const { return m_current; }
+    // Why picture n is empty although a file is named; empty when it is not.
+    QString PictureProblem(int n) const;
 
 protected:
     QFont CaptionFont() const override { return CaptionLabel->font(); }
@@ -65,8 +69,10 @@ private:
     void HideLook();
     void ShowLook(int n);
     void UpdateSizeRow() const;
+    void ShowProblem();
 
     std::array<QString, MaxLooks + 1> m_files;
+    std::array<QString, MaxLooks + 1> m_problems;
     int m_picQty = 1;
     int m_viewMode = vmFixWidth;
     int m_current = 1;

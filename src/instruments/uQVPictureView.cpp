@@ -5,7 +5,16 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+
+int NearestInt(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    return int(std::nearbyint(std::clamp(x, double(INT_MIN), double(INT_MAX))));
+}
 
 namespace {
 // Larger scaled parts are drawn by the painter directly rather than kept.
@@ -17,19 +26,21 @@ TPictureView::TPictureView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QImage TPictureView::Prepare(const QImage &picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(ToQColor(PanelColor));
+    QPainter p(&flat);
+    p.drawImage(0, 0, picture);
+    return flat;
+}
+
 void TPictureView::SetPicture(const QImage &picture)
 {
     m_scaled = QImage();
-    if (picture.isNull()) {
-        m_picture = QImage();
-    } else if (picture.hasAlphaChannel()) {
-        m_picture = QImage(picture.size(), QImage::Format_RGB32);
-        m_picture.fill(ToQColor(PanelColor));
-        QPainter p(&m_picture);
-        p.drawImage(0, 0, picture);
-    } else {
-        m_picture = picture.convertToFormat(QImage::Format_RGB32);
-    }
+    m_picture = Prepare(picture);
     update();
 }
 
@@ -55,8 +66,8 @@ QRect TPictureView::TargetRect() const
         if (W <= 0 || H <= 0)
             return {};
         if (double(W) / H > r)
-            return {0, 0, std::max(1, int(std::lround(H * r))), H};
-        return {0, 0, W, std::max(1, int(std::lround(W / r)))};
+            return {0, 0, std::max(1, NearestInt(H * r)), H};
+        return {0, 0, W, std::max(1, NearestInt(W / r))};
     }
     case vmOrig:
         return {QPoint(0, 0), m_picture.size()};

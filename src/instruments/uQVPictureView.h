@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QWidget>
 
+// x rounded to the nearest integer, halves to even, held inside the range of int (NaN gives 0):
+// a very narrow or flat picture scaled to a size makes sides far beyond it.
+int NearestInt(double x);
+
 enum TViewMode : int { vmFit = 0, vmStretch = 1, vmFixWidth = 2, vmFixHeight = 3, vmOrig = 4 };
 
 class TPictureView : public QWidget
@@ -15,7 +19,9 @@ public:
 
     explicit TPictureView(QWidget *parent);
 
-    // Transparent parts are laid onto the panel's grey once, here.
+    // Transparent parts laid onto the panel's grey, in the format drawn; a picture that is
+    // so already comes back shared.
+    static QImage Prepare(const QImage &picture);
     void SetPicture(const QImage &picture);
     const QImage &Picture() const { return m_picture; }
     bool IsEmpty() const { return m_picture.isNull(); }

@@ -71,6 +71,7 @@ TQVStringSend::TQVStringSend(QWidget *owner) : TQVKind(owner)
     connect(SendButton, &QToolButton::clicked, this, [this] { Send(); });
 
     NameLabel = new QLabel(this);
+    NameLabel->setTextFormat(Qt::PlainText);
     NameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     NameLabel->hide();
 

@@ -17,6 +17,7 @@ TQVSwitch::TQVSwitch(QWidget *owner) : TQVKind(owner)
     resize(120, 50);
     SetBckGndColor(0x00EEEEEE);
     CaptionLabel = new QLabel(this);
+    CaptionLabel->setTextFormat(Qt::PlainText);
     CaptionLabel->hide();
     for (int i = 0; i < MaxSwitches; ++i) {
         auto *s = new TSwitch(this);

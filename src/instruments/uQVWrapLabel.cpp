@@ -5,6 +5,7 @@
 
 TQVWrapLabel::TQVWrapLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
 }
 

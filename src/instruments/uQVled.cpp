@@ -15,6 +15,7 @@ TQVled::TQVled(QWidget *owner) : TQVKind(owner)
     std::copy(std::begin(DefaultColors), std::end(DefaultColors), m_colors.begin());
     resize(50, 50);
     CaptionLabel = new QLabel(this);
+    CaptionLabel->setTextFormat(Qt::PlainText);
     CaptionLabel->setAlignment(Qt::AlignCenter);
     InitFontColor(CaptionColor);
     ApplyFontValue(CaptionLabel, StartFont());
@@ -91,6 +92,7 @@ void TQVled::SetColorQty(int n)
         return;
     m_colorQty = n;
     s_lookRows.Apply(n);
+    ApplyFace(); // the value may pick another colour among the ones now in use
     SyncEditComp();
 }
 

@@ -24,7 +24,12 @@ qsizetype After(QStringView v, QStringView key)
 
 bool FLStorableText(QStringView text)
 {
-    return !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r');
+    return !text.contains(u'"') && FLStorableString(text);
+}
+
+bool FLStorableString(QStringView text)
+{
+    return !text.contains(u'\n') && !text.contains(u'\r');
 }
 
 // --- Integer ---------------------------------------------------------------------------------
@@ -191,7 +196,7 @@ QString TFLEString::Save(const TFLItem &item)
         return {};
     SetCurrentIndex(Index);
     const QString text = Getter(item);
-    if (!FLStorableText(text))
+    if (!FLStorableString(text))
         return {};
     qsizetype n = text.size();
     while (n > 0 && text[n - 1].unicode() < 33)

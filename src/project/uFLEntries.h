@@ -118,5 +118,9 @@ bool FLParseIntXY(QStringView value, int32_t &x, int32_t &y);
 // Applies what the value names to font, which holds the defaults on entry.
 void FLParseFont(QStringView value, TFLFont &font);
 QString FLFontToText(const TFLFont &font);
-// A text a line can carry: no double quote, no line break.
+// A text a line can carry inside a quoted field that ends at the next quote (a font name): no
+// double quote, no line break.
 bool FLStorableText(QStringView text);
+// A string value a line can carry: no line break. Quotes are fine, since the reader takes
+// everything between the first and the last character.
+bool FLStorableString(QStringView text);

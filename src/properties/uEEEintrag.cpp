@@ -2,6 +2,7 @@
 
 #include "uFormulaCheck.h"
 #include "uQVColor.h"
+#include "uQVConvert.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ constexpr uint32_t MessageColour = 0x0000B0; // dark red
 } // namespace
 
 TEEEintrag::TEEEintrag(QWidget *parent, const QString &caption, int height)
-    : QWidget(parent), m_caption(caption.left(MaxCaptionLength)), m_baseHeight(height)
+    : QWidget(parent), m_caption(CutText(caption, MaxCaptionLength)), m_baseHeight(height)
 {
     setGeometry(0, 0, RowWidth, height);
     m_captionLabel = MakeLabel(m_caption, 10, 10, 130, 20);
@@ -78,6 +79,7 @@ void TEEEintrag::WatchFormula(QLineEdit *edit, bool singleChannel)
     if (m_formulaMessage)
         return;
     m_formulaMessage = new QLabel(this);
+    m_formulaMessage->setTextFormat(Qt::PlainText);
     m_formulaMessage->setObjectName(QStringLiteral("FormulaMessage"));
     m_formulaMessage->setWordWrap(true);
     m_formulaMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);

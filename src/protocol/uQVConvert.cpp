@@ -327,3 +327,12 @@ QString FormatDecimals(const QString &input, int n, bool fixed)
 }
 
 QString ZeroString(int n) { return n <= 0 ? QString() : QString(n, u'0'); }
+
+QString CutText(const QString &s, qsizetype units)
+{
+    if (units <= 0)
+        return {};
+    if (s.size() <= units)
+        return s;
+    return s.left(s[units - 1].isHighSurrogate() ? units - 1 : units);
+}

@@ -31,3 +31,6 @@ QString BoolToText(bool b);
 QString ColorToText(uint32_t colour);
 QString FormatDecimals(const QString &s, int n, bool fixed);
 QString ZeroString(int n);
+// At most the first units UTF-16 units of s, one fewer where the cut would part a surrogate
+// pair: a text limit never splits a character.
+QString CutText(const QString &s, qsizetype units);

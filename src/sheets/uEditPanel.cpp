@@ -16,6 +16,31 @@ TEditMode *Edit()
 {
     return RunSheet() ? &RunSheet()->Edit() : nullptr;
 }
+
+// Every grab of a widget switches its whole window's updates off and on again, which marks every
+// widget of the window for repainting: with many snapshots taken at once that costs the number
+// of snapshots times the number of widgets. Held off around the batch, it is done once.
+class TWindowUpdatesHeld
+{
+public:
+    explicit TWindowUpdatesHeld(QWidget *w) : m_window(w->window())
+    {
+        m_held = m_window->updatesEnabled();
+        if (m_held)
+            m_window->setUpdatesEnabled(false);
+    }
+    ~TWindowUpdatesHeld()
+    {
+        if (m_held)
+            m_window->setUpdatesEnabled(true);
+    }
+    TWindowUpdatesHeld(const TWindowUpdatesHeld &) = delete;
+    TWindowUpdatesHeld &operator=(const TWindowUpdatesHeld &) = delete;
+
+private:
+    QWidget *m_window;
+    bool m_held = false;
+};
 } // namespace
 
 // --- TEditPanel
@@ -37,6 +62,7 @@ void TEditPanel::RemoveEditComp(TEditCompView *c)
 
 void TEditPanel::RefreshAll()
 {
+    TWindowUpdatesHeld held(this);
     for (TEditCompView *c : m_editComps)
         c->Refresh();
 }
@@ -55,6 +81,7 @@ void TEditPanel::RefreshClipped()
         return;
     if (FileLoad() && FileLoad()->Loading())
         return; // the sheet change after the read takes every picture
+    TWindowUpdatesHeld held(this);
     for (TEditCompView *c : m_editComps)
         if (c->Clipped())
             c->Refresh();

@@ -2,6 +2,7 @@
 
 #include "uDependencies.h"
 #include "uEditPanel.h"
+#include "uFileLoader.h"
 #include "uRunSheet.h"
 #include "uQVControls.h"
 #include "uSheetBckgnd.h"
@@ -164,9 +165,28 @@ void TSheet::setVisible(bool visible)
 bool TSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        watched->parent() == this)
-        Fit();
+        watched->parent() == this) {
+        // Reading a project places every instrument: each fit would walk all of them.
+        if (FileLoad() && FileLoad()->Loading())
+            FitLater();
+        else
+            Fit();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TSheet::FitLater()
+{
+    if (m_fitDue)
+        return;
+    m_fitDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitDue = false;
+            Fit();
+        },
+        Qt::QueuedConnection);
 }
 
 void TSheet::paintEvent(QPaintEvent *)

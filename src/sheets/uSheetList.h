@@ -61,11 +61,14 @@ protected:
 
 private:
     void Fit();
+    // Once, when the event loop next runs, however often it is asked until then.
+    void FitLater();
 
     std::vector<TQVElement *> m_elements;
     TSheetBckgnd *m_background; // child QObject
     TEditPanel *m_editPanel;    // child widget
     TSheetScrollBox *m_scrollBox = nullptr;
+    bool m_fitDue = false;
 };
 
 // The sheet whose list holds e (null once the sheet is going away).

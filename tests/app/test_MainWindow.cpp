@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -596,11 +597,13 @@ TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
     bool visible = false, fineVisible = true, alert = false;
     uint32_t pen = 0;
     QString recTip, statusTip;
-    // Inside the connected loop: look, then press "Trennen".
+    // Inside the connected loop: once the recorder's writer has told of the file, look, then
+    // press "Trennen".
     QTimer probe;
     probe.setInterval(5);
+    QDeadlineTimer told(10000);
     QObject::connect(&probe, &QTimer::timeout, form.get(), [&] {
-        if (!Terminal()->Connected)
+        if (!Terminal()->Connected || (rec->Fault().isEmpty() && !told.hasExpired()))
             return;
         probe.stop();
         visible = rec->isVisibleTo(form.get());
@@ -638,6 +641,7 @@ TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
     form->ConnectClick();
     ASSERT_TRUE(testsupport::WaitFor([&] { return !again.isActive() && !Terminal()->Connected; }));
     EXPECT_FALSE(alert);
+    EXPECT_TRUE(rec->WaitForWriter());
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("record.dat"))));
 }
 

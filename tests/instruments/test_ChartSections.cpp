@@ -170,7 +170,7 @@ TEST_F(ChartSectionsTest, DuplicatesCarryEverySettingAndStartEmpty)
     t->SetSource(QStringLiteral("#9"));
     t->SetScaleYMin(-100);
     t->SetLeft(50);
-    t->TakeSample(200);
+    t->TakeSample(200, t->Timer->Resets());
     t->UpdateDisplay();
     auto *tc = dynamic_cast<TQVTimeChart *>(t->Duplicate());
     ASSERT_NE(tc, nullptr);

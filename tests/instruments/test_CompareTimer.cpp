@@ -91,7 +91,7 @@ TEST(CompareTimer, CallsBackOnItsThreadWhileEnabledAndNotAfterStop)
     std::vector<int64_t> seen;
     std::thread::id thread;
     TCompareTimer timer(
-        [&](int64_t e) {
+        [&](int64_t e, uint64_t) {
             std::lock_guard lock(m);
             seen.push_back(e);
             thread = std::this_thread::get_id();
@@ -113,16 +113,20 @@ TEST(CompareTimer, CallsBackOnItsThreadWhileEnabledAndNotAfterStop)
     EXPECT_EQ(seen.size(), count);
 }
 
+// The callback in flight during a reset carries the count from before it, every later one the
+// new count: a sample taken before the reset can be told apart however late it arrives.
 TEST(CompareTimer, ACallbackThatHangsDoesNotHoldUpTheCaller)
 {
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
+    std::vector<uint64_t> resets;
     std::atomic<bool> inside{false};
     TCompareTimer timer(
-        [&](int64_t) {
+        [&](int64_t, uint64_t count) {
             inside = true;
             std::unique_lock lock(m);
+            resets.push_back(count);
             cv.wait(lock, [&] { return release; });
         },
         10);
@@ -130,7 +134,7 @@ TEST(CompareTimer, ACallbackThatHangsDoesNotHoldUpTheCaller)
     ASSERT_TRUE(testsupport::WaitFor([&] { return inside.load(); }));
     // The timing thread is stuck in its callback: the user-interface side still gets through.
     timer.SetEnabled(false);
-    timer.Reset();
+    EXPECT_EQ(timer.Reset(), 1u);
     timer.SetInterval(20);
     EXPECT_EQ(timer.Interval(), 20);
     EXPECT_FALSE(timer.Enabled());
@@ -139,7 +143,15 @@ TEST(CompareTimer, ACallbackThatHangsDoesNotHoldUpTheCaller)
         release = true;
     }
     cv.notify_all();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        std::lock_guard lock(m);
+        return resets.size() >= 2;
+    }));
     timer.Stop();
+    EXPECT_EQ(resets.front(), 0u);
+    EXPECT_EQ(resets.back(), 1u);
+    EXPECT_EQ(timer.Resets(), 1u);
 }
 
 TEST(SampleQueue, KeepsEverySampleHoweverManyWaitAndHandsThemOverInOrder)

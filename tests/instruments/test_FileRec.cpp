@@ -1,15 +1,20 @@
 // The file recorder: whole record files compared byte for byte in every layout with both
-// decimal separators, creation and appending across connections, every value of a burst, and
-// a file that cannot be opened or written shown once per connection.
+// decimal separators, creation and appending across connections, every value of a burst, a
+// file that cannot be opened or written shown once per connection; files that are not record
+// files left alone, one file per recorder, a file deleted or renamed while recording, a full
+// disk, and the bound of the values waiting.
 #include "KindsEnv.h"
 #include "uDependencies.h"
 #include "uQVNotice.h"
-#include "uRecordWriter.h"
+#include "uRecordLines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -48,6 +53,17 @@ protected:
         return rec;
     }
     void At(int64_t ms) { g_ms.store(ms); }
+    // Waits until every recorder's writer has done what it was asked.
+    void Sync()
+    {
+        for (TQVFileRec *r : K.All<TQVFileRec>())
+            EXPECT_TRUE(r->WaitForWriter());
+    }
+    void Tick()
+    {
+        K.Env.Term.OnTimer();
+        Sync();
+    }
     void Value(int64_t ms, const char *frame)
     {
         At(ms);
@@ -55,6 +71,7 @@ protected:
     }
     QByteArray File(const QString &name = QStringLiteral("record.dat"))
     {
+        Sync();
         QFile f(QDir(Dir.path()).filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
@@ -180,6 +197,7 @@ TEST_F(FileRecTest, NewRecorderWritesRecordDatInTheProjectFolder)
     CompileAll();
 
     rec->StreamStart();
+    Sync();
     EXPECT_TRUE(rec->Recording());
     EXPECT_EQ(rec->RecordPath(), Dir.filePath(QStringLiteral("record.dat")));
     Value(0, "#5F12,3;");
@@ -248,6 +266,7 @@ TEST_F(FileRecTest, FileNamesAndTheProjectFolder)
     EXPECT_EQ(rec->RecordPath(), absolute);
     rec->StreamStart();
     rec->StreamStop();
+    Sync();
     EXPECT_TRUE(QFile::exists(absolute));
     // A long name shows its end.
     EXPECT_TRUE(rec->FileNameLabel->alignment() & Qt::AlignRight);
@@ -337,6 +356,7 @@ TEST_F(FileRecTest, AFileThatCannotBeOpenedIsShownOncePerConnection)
     rec->SetRecordFileName(path);
     rec->hide(); // hidden in run mode
     rec->StreamStart();
+    Sync();
     EXPECT_FALSE(rec->Recording());
     EXPECT_TRUE(rec->Fault().contains(path));
     EXPECT_TRUE(rec->Fault().contains(QStringLiteral("kann nicht geöffnet werden")));
@@ -352,42 +372,25 @@ TEST_F(FileRecTest, AFileThatCannotBeOpenedIsShownOncePerConnection)
     for (int tick = 0; tick < 5; ++tick) {
         Value(0, "#5F1;");
         Value(0, "#5F2;");
-        K.Env.Term.OnTimer();
+        Tick();
     }
     EXPECT_EQ(rec->Unrecorded(), 10);
     EXPECT_TRUE(rec->toolTip().contains(QStringLiteral("10 Werte nicht aufgezeichnet")));
     EXPECT_EQ(Notices, 1);
     rec->StreamStop();
+    Sync();
     EXPECT_EQ(Notices, 1);
     EXPECT_FALSE(QDir(Dir.filePath(QStringLiteral("fehlt"))).exists());
 
     // Mended: the next connection records and the notice goes.
     rec->SetRecordFileName(QStringLiteral("record.dat"));
     rec->StreamStart();
+    Sync();
     EXPECT_TRUE(rec->Recording());
     EXPECT_TRUE(rec->Fault().isEmpty());
     EXPECT_TRUE(TNoticeBoard::Texts().isEmpty());
     EXPECT_EQ(rec->FramePenColor(), rec->FrameColor());
     rec->StreamStop();
-}
-
-TEST_F(FileRecTest, AFileThatCannotBeWrittenIsShownOnce)
-{
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full";
-    auto *rec = NewRecorder();
-    rec->SetRecordFileName(QStringLiteral("/dev/full"));
-    rec->StreamStart();
-    EXPECT_FALSE(rec->Recording());
-    EXPECT_TRUE(rec->Fault().contains(QStringLiteral("kann nicht geschrieben werden")));
-    EXPECT_EQ(Notices, 1);
-    Value(0, "#5F1;");
-    K.Env.Term.OnTimer();
-    rec->StreamStop();
-    EXPECT_EQ(rec->Unrecorded(), 1);
-    EXPECT_EQ(Notices, 1);
-    delete rec;
-    EXPECT_TRUE(TNoticeBoard::Texts().isEmpty());
 }
 
 TEST_F(FileRecTest, SectionRoundTrip)
@@ -422,16 +425,311 @@ TEST_F(FileRecTest, SectionRoundTrip)
     EXPECT_FALSE(copy->Started());
 }
 
-TEST(RecordWriter, HeaderLineInTheLocalesFormats)
+TEST(RecordLines, HeaderLineInTheLocalesFormats)
 {
     const QDateTime t(QDate(2026, 12, 14), QTime(9, 5, 7));
-    EXPECT_EQ(TRecordWriter::HeaderLine(t, QLocale(QLocale::German, QLocale::Germany)),
+    EXPECT_EQ(RecordHeaderLine(t, QLocale(QLocale::German, QLocale::Germany)),
               QByteArray("--- 14.12.2026 09:05:07 ---"));
     // The full year, the seconds, no time zone.
     const QString us = QString::fromUtf8(
-        TRecordWriter::HeaderLine(t, QLocale(QLocale::English, QLocale::UnitedStates)));
+        RecordHeaderLine(t, QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_TRUE(us.startsWith(QStringLiteral("--- 12/14/2026 9:05:07"))) << us.toStdString();
     EXPECT_TRUE(us.endsWith(QStringLiteral("AM ---"))) << us.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+QByteArray Header(int n)
+{
+    return n == 1 ? QByteArray("--- 14.12.2026 12:41:07 ---\r\n")
+                  : QByteArray("--- 14.12.2026 12:45:30 ---\r\n");
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file a project names is replaced only when it is empty or begins the way a recorder begins
+// its files, wherever the name leads; anything else stays byte for byte and the recorder says
+// why.
+TEST_F(FileRecTest, OnlyRecordFilesAreReplaced)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("projekt")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("woanders")));
+    K.Loader.SetProjectFile(Dir.filePath(QStringLiteral("projekt/anlage.zorp")));
+    struct Case
+    {
+        const char *name; // as the project names it
+        const char *file; // where that leads, below Dir
+        QByteArray before;
+        bool replaced;
+    };
+    const QString absolute = Dir.filePath(QStringLiteral("woanders/abs.dat"));
+    const Case cases[] = {
+        {"leer.dat", "projekt/leer.dat", "", true},
+        {"sep.dat", "projekt/sep.dat", "sep=;\r\n--- 1.1.2026 10:00:00 ---\r\n1;2;\r\n", true},
+        {"kopf.dat", "projekt/kopf.dat", "--- 1.1.2026 10:00:00 ---\r\n1 2\r\n", true},
+        {"lf.dat", "projekt/lf.dat", "--- 1/1/2026 10:00:00 AM ---\n1 2\n", true},
+        {"../arbeit.odt", "arbeit.odt", QByteArray("PK\x03\x04 Kapitel 1", 14), false},
+        {"notiz.txt", "projekt/notiz.txt", "--- Notizen\r\nnicht löschen\r\n", false},
+        {"werte.txt", "projekt/werte.txt", "1 2\r\n3 4\r\n", false},
+        {"", "woanders/abs.dat", "Bericht", false}, // named by its absolute path
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = Dir.filePath(QLatin1String(c.file));
+        ASSERT_TRUE(WriteBytes(path, c.before));
+        NextTime = 0;
+        Notices = 0;
+        auto *rec = NewRecorder();
+        rec->SetRecordFileName(*c.name ? QString::fromUtf8(c.name) : absolute);
+        rec->StreamStart();
+        Value(0, "#5F5;");
+        Tick();
+        rec->StreamStop();
+        Sync();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (c.replaced) {
+            EXPECT_EQ(f.readAll(), Header(1) + "1 5\r\n");
+            EXPECT_TRUE(rec->Fault().isEmpty()) << rec->Fault().toStdString();
+        } else {
+            EXPECT_EQ(f.readAll(), c.before);
+            EXPECT_TRUE(rec->Fault().contains(QStringLiteral("nicht von einem Dateirekorder")))
+                << rec->Fault().toStdString();
+            EXPECT_TRUE(rec->Fault().contains(QDir::cleanPath(rec->RecordPath())) ||
+                        rec->Fault().contains(rec->RecordPath()));
+            EXPECT_EQ(rec->FramePenColor(), TQVFileRec::FaultColor);
+            EXPECT_EQ(rec->Unrecorded(), 1);
+            EXPECT_EQ(Notices, 1);
+        }
+        delete rec;
+    }
+}
+
+// A file that is not a regular file is refused at once: a FIFO would wait for a reader forever.
+TEST_F(FileRecTest, OnlyRegularFilesAreOpened)
+{
+    const QString fifo = Dir.filePath(QStringLiteral("rohr"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, Dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        auto *rec = NewRecorder();
+        rec->SetRecordFileName(path);
+        rec->StreamStart();
+        Sync();
+        EXPECT_FALSE(rec->Recording());
+        EXPECT_TRUE(rec->Fault().contains(QStringLiteral("kann nicht geöffnet werden")));
+        rec->StreamStop();
+        delete rec;
+    }
+}
+
+// A record file replaced by something else between two connections is not appended to either.
+TEST_F(FileRecTest, AppendingLeavesAForeignFileAlone)
+{
+    auto *rec = NewRecorder();
+    rec->StreamStart();
+    rec->StreamStop();
+    Sync();
+    ASSERT_TRUE(rec->Started());
+    ASSERT_TRUE(WriteBytes(rec->RecordPath(), "Brief an Oma"));
+    rec->StreamStart();
+    Value(0, "#5F1;");
+    rec->StreamStop();
+    EXPECT_EQ(File(), QByteArray("Brief an Oma"));
+    EXPECT_TRUE(rec->Fault().contains(QStringLiteral("nicht von einem Dateirekorder")));
+}
+
+// Every new recorder names "record.dat": the second one refuses instead of writing over the
+// first one's lines, also when it reaches the file by another name.
+TEST_F(FileRecTest, NoTwoRecordersWriteOneFile)
+{
+    for (const bool viaLink : {false, true}) {
+        SCOPED_TRACE(viaLink ? "link" : "same name");
+        NextTime = 0;
+        auto *first = NewRecorder();
+        auto *second = NewRecorder();
+        second->SetDenom(QStringLiteral("Zweiter"));
+        if (viaLink) {
+            ASSERT_TRUE(QFile::link(first->RecordPath(), Dir.filePath(QStringLiteral("l.dat"))));
+            second->SetRecordFileName(QStringLiteral("l.dat"));
+        }
+        first->StreamStart();
+        Sync();
+        second->StreamStart();
+        Value(0, "#5F7;");
+        Tick();
+        EXPECT_TRUE(first->Recording());
+        EXPECT_FALSE(second->Recording());
+        EXPECT_TRUE(second->Fault().contains(
+            QStringLiteral("der Dateirekorder „Rekorder“ schreibt schon in diese Datei")))
+            << second->Fault().toStdString();
+        first->StreamStop();
+        second->StreamStop();
+        EXPECT_EQ(File(), Header(1) + "1 7\r\n");
+        EXPECT_EQ(second->Unrecorded(), 1);
+        // Once the first has let go, the second may write (and replaces the record file).
+        second->StreamStart();
+        Sync();
+        EXPECT_TRUE(second->Recording());
+        second->StreamStop();
+        delete first;
+        delete second;
+        QFile::remove(Dir.filePath(QStringLiteral("l.dat")));
+        QFile::remove(Dir.filePath(QStringLiteral("record.dat")));
+    }
+}
+
+// Deleted or renamed while recording: noticed before the next write and said; what follows
+// goes to a new file of that name with its own header, nothing more is lost.
+TEST_F(FileRecTest, AFileDeletedOrRenamedWhileRecordingIsMadeAnew)
+{
+    for (const bool rename : {false, true}) {
+        SCOPED_TRACE(rename ? "renamed" : "deleted");
+        NextTime = 0;
+        Notices = 0;
+        auto *rec = NewRecorder();
+        rec->SetCsvFormat(true);
+        rec->StreamStart();
+        Value(0, "#5F1;");
+        Tick();
+        const QString old = Dir.filePath(QStringLiteral("alt.dat"));
+        ASSERT_TRUE(rename ? QFile::rename(rec->RecordPath(), old)
+                           : QFile::remove(rec->RecordPath()));
+        Value(0, "#5F2;");
+        Tick();
+        EXPECT_TRUE(rec->Fault().contains(QStringLiteral("verschwunden"))) << rec->Fault().toStdString();
+        EXPECT_EQ(Notices, 1);
+        Value(0, "#5F3;");
+        rec->StreamStop();
+        EXPECT_EQ(File(), "sep=;\r\n" + Header(2) + "2;2;\r\n3;3;\r\n");
+        if (rename) {
+            EXPECT_EQ(File(QStringLiteral("alt.dat")), "sep=;\r\n" + Header(1) + "1;1;\r\n");
+        }
+        EXPECT_EQ(rec->Unrecorded(), 0);
+        EXPECT_EQ(rec->LineCount(), 3);
+        delete rec;
+        QFile::remove(old);
+    }
+}
+
+// The file system refuses more bytes (a full disk, here the process's file size limit): only
+// whole lines reach the file, the values wait, and when there is room again every one of them
+// is written in order. What is still waiting at the disconnect is counted, not hidden.
+TEST_F(FileRecTest, AFullDiskKeepsTheValuesUntilThereIsRoomAgain)
+{
+    struct rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    auto *rec = NewRecorder();
+    rec->StreamStart();
+    Sync();
+    struct rlimit small = old;
+    small.rlim_cur = rlim_t(Header(1).size() + 42); // room for some lines and part of one
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QByteArray expected = Header(1);
+    for (int i = 1; i <= 100; ++i) {
+        Value(i, ("#5F" + QByteArray::number(i) + ';').constData());
+        expected += QByteArray::number(i) + ' ' + QByteArray::number(i) + "\r\n";
+        if (i % 10 == 0)
+            Tick();
+    }
+    const QByteArray full = File();
+    EXPECT_TRUE(expected.startsWith(full));
+    EXPECT_TRUE(full.endsWith("\r\n"));
+    EXPECT_LT(full.size(), expected.size());
+    EXPECT_TRUE(rec->Fault().contains(QStringLiteral("kann nicht geschrieben werden")))
+        << rec->Fault().toStdString();
+    EXPECT_EQ(rec->FramePenColor(), TQVFileRec::FaultColor);
+    EXPECT_EQ(rec->Unrecorded(), 0);
+    EXPECT_EQ(Notices, 1);
+
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    Tick();
+    EXPECT_EQ(File(), expected);
+    EXPECT_EQ(rec->LineCount(), 100);
+    EXPECT_EQ(rec->Unrecorded(), 0);
+    EXPECT_EQ(rec->FramePenColor(), rec->FrameColor());
+    EXPECT_TRUE(rec->Fault().contains(QStringLiteral("läuft wieder")));
+
+    // Still full at the disconnect: the values left over are counted.
+    small.rlim_cur = rlim_t(expected.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Value(200, "#5F1;");
+    Value(200, "#5F2;");
+    rec->StreamStop();
+    Sync();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(rec->Unrecorded(), 2);
+    EXPECT_EQ(File(), expected);
+}
+
+// A burst far beyond what usually waits: its memory is given back once the flow is normal again.
+TEST_F(FileRecTest, TheMemoryOfABurstIsGivenBack)
+{
+    auto *rec = NewRecorder();
+    rec->StreamStart();
+    {
+        std::lock_guard lock(K.Env.Term.DecodeLock);
+        for (int i = 0; i < 200000; ++i)
+            K.Env.Term.Decode(QByteArrayView("#5F1;"), nullptr);
+    }
+    Tick();
+    ASSERT_NE(rec->Writer(), nullptr);
+    EXPECT_GT(rec->Writer()->ReservedBytes(), std::size_t(200000 * sizeof(TStampedValue)));
+    for (int i = 0; i < 4; ++i) {
+        Value(0, "#5F2;");
+        Tick();
+    }
+    // Each vector may keep a small working size, the text one chunk: far below the burst.
+    EXPECT_LT(rec->Writer()->ReservedBytes(), std::size_t(1024 * 1024));
+    rec->StreamStop();
+    EXPECT_EQ(rec->LineCount(), 200004);
+}
+
+// The writer held up (a hung file system): the user-interface side goes on asking without
+// waiting, values beyond the bound are counted, and the rest reach the file once it moves.
+TEST(RecordThread, ValuesBeyondTheBoundAreCountedWhileTheWriterIsHeld)
+{
+    QTemporaryDir dir;
+    std::mutex hung;
+    std::unique_lock hold(hung);
+    std::atomic<bool> holding{false};
+    TRecordThread writer(
+        [&] {
+            if (holding.load())
+                std::lock_guard stuck(hung);
+        },
+        100);
+    TRecordStart start;
+    start.Path = dir.filePath(QStringLiteral("r.dat"));
+    start.Connection = 1;
+    start.Header = [] { return QByteArray("--- Kopf ---"); };
+    holding.store(true);
+    writer.Start(start);
+    for (int i = 0; i < 150; ++i)
+        writer.Add(0, i);
+    writer.Kick();
+    writer.SetLayout(TRecordLayout{false, false, false});
+    writer.Stop(0);
+    EXPECT_EQ(writer.State().Unrecorded, 0); // nothing told yet: the writer is held
+    holding.store(false);
+    hold.unlock();
+    ASSERT_TRUE(writer.WaitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(writer.State().Unrecorded, 50);
+    EXPECT_EQ(writer.State().LineCount, 100);
+    QFile f(start.Path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 102);
+    EXPECT_EQ(lines[1], "1 0\r");
+    EXPECT_EQ(lines[100], "100 99\r");
 }
 
 } // namespace

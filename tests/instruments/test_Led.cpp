@@ -102,14 +102,31 @@ TEST_F(LedTest, FaceFollowsTheValueOnTheUserInterfaceThread)
     EXPECT_EQ(led->FaceColor(), led->LedColor(0));
 }
 
-TEST_F(LedTest, CountChangeDoesNotRedraw)
+// The face shows the colour the value picks among the colours now in use at once, not only
+// when the next value arrives.
+TEST_F(LedTest, CountChangeShowsTheColourOfTheNewCount)
 {
-    auto *led = NewLed(QStringLiteral("#5"), 3);
-    K.Receive(QStringLiteral("#5F3;"));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(led->FaceColor(), led->LedColor(3));
-    led->SetColorQty(1);
-    EXPECT_EQ(led->FaceColor(), led->LedColor(3));
+    struct Case
+    {
+        int from, to;
+        const char *frame;
+        int look; // after the change
+    };
+    const Case cases[] = {
+        {3, 1, "#5F3;", 1},
+        {3, 2, "#5F3;", 2},
+        {2, 5, "#5F4;", 4},
+        {4, 10, "#5F0;", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " with " << c.frame);
+        auto *led = NewLed(QStringLiteral("#5"), c.from);
+        K.Receive(QString::fromLatin1(c.frame));
+        QCoreApplication::processEvents();
+        led->SetColorQty(c.to);
+        EXPECT_EQ(led->FaceColor(), led->LedColor(c.look));
+        delete led;
+    }
 }
 
 // A burst while the user-interface thread is busy leaves exactly one update waiting.

@@ -97,7 +97,7 @@ TEST_F(MultiTimeChartTest, AHiddenCurveKeepsItsSamples)
     Chart->SetInputActive(3, false);
     EXPECT_FALSE(Chart->Chart->Style().Curves[2].Visible);
     for (int i = 1; i <= 10; ++i)
-        Chart->TakeSample(i * 200);
+        Chart->TakeSample(i * 200, Chart->Timer->Resets());
     Chart->UpdateDisplay();
     EXPECT_EQ(Chart->Chart->Data().Count(), 10);
     Chart->SetInputActive(3, true);
@@ -113,7 +113,7 @@ TEST_F(MultiTimeChartTest, EachSampleCarriesTheValueOfEveryInput)
     Receive(QStringLiteral("#2F2;"));
     Receive(QStringLiteral("#3F3;"));
     Receive(QStringLiteral("#4F4;"));
-    Chart->TakeSample(200);
+    Chart->TakeSample(200, Chart->Timer->Resets());
     Chart->UpdateDisplay();
     const TChartData &d = Chart->Chart->Data();
     ASSERT_EQ(d.Count(), 1);
@@ -166,8 +166,11 @@ TEST_F(MultiTimeChartTest, DeletingTheChartWhileSamplingTakesItsInputsAlong)
             ++decoded;
         }
     });
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return Chart->CurrentTime() > 0.05 && decoded.load() > 100; }));
+    // The refresh shows what the timing thread sampled.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        Chart->UpdateDisplay();
+        return Chart->CurrentTime() > 0.05 && decoded.load() > 100;
+    }));
     const std::size_t before = Env.Sheet->Elements().size();
     delete Chart;
     const int after = decoded.load();

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <climits>
+#include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,7 +167,7 @@ TEST_F(PictureTest, MissingOrBrokenFilesShowTheGreyPanel)
         pic->SetPicFile(1, name);
         EXPECT_TRUE(pic->PictureImages[1]->IsEmpty());
         EXPECT_EQ(pic->size(), QSize(200, 200));
-        EXPECT_EQ(PixelAt(pic, {100, 100}), QColor(0x80, 0x80, 0x80).rgb());
+        EXPECT_EQ(PixelAt(pic, {100, 190}), QColor(0x80, 0x80, 0x80).rgb());
         EXPECT_EQ(pic->PicFile(1), name); // the name stays as it was stored
     }
 }
@@ -346,6 +349,123 @@ TEST_F(PictureTest, SectionRoundTrip)
     K.Read(QStringLiteral("QVPICTURE\r\npicQty 99\r\nviewMode zoom\r\n"));
     EXPECT_EQ(K.All<TQVPicture>().back()->PicQty(), 10);
     EXPECT_EQ(K.All<TQVPicture>().back()->ViewMode(), vmFixWidth);
+}
+
+// A missing picture says which file is missing and every place it was looked for, on the grey
+// panel and in the tooltip.
+TEST_F(PictureTest, AMissingPictureSaysWhereItWasLookedFor)
+{
+    K.Loader.SetProjectFile(Dir.filePath(QStringLiteral("anlage.zorp")));
+    auto *pic = TQVPicture::CreateNew();
+    pic->SetPicFile(1, QStringLiteral("bilder/tank.png"));
+    const QString problem = pic->PictureProblem(1);
+    EXPECT_TRUE(problem.contains(QStringLiteral("„bilder/tank.png“ fehlt"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(Dir.filePath(QStringLiteral("bilder/tank.png"))));
+    EXPECT_TRUE(problem.contains(QDir::current().absoluteFilePath(QStringLiteral("bilder/tank.png"))));
+    EXPECT_EQ(pic->ProblemLabel->text(), problem);
+    EXPECT_TRUE(pic->ProblemLabel->isVisibleTo(pic));
+    EXPECT_EQ(pic->ProblemLabel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pic->toolTip(), problem);
+    // Found once it is there; no file named, nothing to say.
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("bilder")));
+    Pic(QStringLiteral("bilder/tank.png"));
+    pic->SetPicFile(1, QStringLiteral("bilder/tank.png"));
+    EXPECT_TRUE(pic->PictureProblem(1).isEmpty());
+    EXPECT_FALSE(pic->ProblemLabel->isVisibleTo(pic));
+    EXPECT_TRUE(pic->toolTip().isEmpty());
+    pic->SetPicFile(1, QString());
+    EXPECT_TRUE(pic->PictureProblem(1).isEmpty());
+}
+
+// Files a project names that must not be decoded: not regular files (a FIFO would block the
+// window forever at load) and pictures whose pixels would take too much memory (the size is
+// read first). Each is refused with its reason on the grey panel.
+TEST_F(PictureTest, FilesThatAreNotPicturesToLoadAreRefused)
+{
+    const QString fifo = Dir.filePath(QStringLiteral("rohr.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // 5700 x 5700 in two colours: a small file, 124 MiB once decoded.
+    const QString huge = Dir.filePath(QStringLiteral("riesig.png"));
+    {
+        QImage mono(5700, 5700, QImage::Format_Mono);
+        mono.fill(0);
+        ASSERT_TRUE(mono.save(huge));
+    }
+    ASSERT_LT(QFileInfo(huge).size(), 200 * 1024);
+    struct Case
+    {
+        QString file;
+        QString reason;
+    };
+    const Case cases[] = {
+        {fifo, QStringLiteral("keine gewöhnliche Datei")},
+        {Dir.path(), QStringLiteral("keine gewöhnliche Datei")},
+        {huge, QStringLiteral("zu groß: 5.700 × 5.700 Bildpunkte")},
+    };
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        auto *pic = TQVPicture::CreateNew();
+        pic->SetPicFile(1, c.file);
+        EXPECT_TRUE(pic->PictureImages[1]->IsEmpty());
+        EXPECT_TRUE(pic->PictureProblem(1).contains(c.reason)) << pic->PictureProblem(1).toStdString();
+        EXPECT_EQ(pic->toolTip(), pic->PictureProblem(1));
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+// Every slot and every instrument naming the same file holds one decoded copy; a changed file
+// is read again.
+TEST_F(PictureTest, ThePicturesOfOneFileAreShared)
+{
+    const QString file = Pic(QStringLiteral("tank.png"), {64, 32});
+    auto *a = TQVPicture::CreateNew();
+    auto *b = TQVPicture::CreateNew();
+    a->SetPicQty(3);
+    for (int n = 1; n <= 3; ++n)
+        a->SetPicFile(n, file);
+    K.Loader.SetProjectFile(Dir.filePath(QStringLiteral("anlage.zorp")));
+    b->SetPicFile(1, QStringLiteral("tank.png")); // the same file by its name in the project
+    const uchar *bits = a->PictureImages[1]->Picture().constBits();
+    ASSERT_NE(bits, nullptr);
+    for (int n = 2; n <= 3; ++n)
+        EXPECT_EQ(a->PictureImages[std::size_t(n)]->Picture().constBits(), bits);
+    EXPECT_EQ(b->PictureImages[1]->Picture().constBits(), bits);
+
+    QImage changed(64, 32, QImage::Format_RGB32);
+    changed.fill(Qt::blue);
+    QFile::remove(file);
+    ASSERT_TRUE(changed.save(file));
+    a->SetPicFile(1, file);
+    EXPECT_NE(a->PictureImages[1]->Picture().constBits(), bits);
+    EXPECT_EQ(a->PictureImages[1]->Picture().pixel(1, 1), QColor(Qt::blue).rgb());
+}
+
+// A picture 1 pixel wide and 300,000 high at the largest width in "Feste Breite": its height
+// lies far beyond an int before it is limited.
+TEST_F(PictureTest, AVeryNarrowPictureAtTheLargestWidth)
+{
+    QImage tall(1, 300000, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    const QString file = Dir.filePath(QStringLiteral("lang.png"));
+    ASSERT_TRUE(tall.save(file));
+    for (const int mode : {vmFixWidth, vmFit}) {
+        SCOPED_TRACE(mode);
+        auto *pic = TQVPicture::CreateNew();
+        pic->SetViewMode(mode);
+        pic->SetWidth(9000);
+        pic->SetPicFile(1, file);
+        ASSERT_FALSE(pic->PictureImages[1]->IsEmpty());
+        EXPECT_EQ(pic->width(), 9000);
+        // Beyond the largest height: the height stays.
+        EXPECT_EQ(pic->height(), 200);
+        EXPECT_GT(pic->PictureImages[1]->height(), 0);
+    }
+    EXPECT_EQ(NearestInt(1e300), INT_MAX);
+    EXPECT_EQ(NearestInt(-1e300), INT_MIN);
+    EXPECT_EQ(NearestInt(std::nan("")), 0);
+    EXPECT_EQ(NearestInt(2.5), 2);
+    EXPECT_EQ(NearestInt(3.5), 4);
 }
 
 // In edit mode a value of 0 shows picture 1 instead of hiding the instrument.

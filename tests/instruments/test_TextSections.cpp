@@ -230,11 +230,16 @@ TEST_F(TextSectionsTest, WrittenSettingsReadBackAndDuplicate)
     EXPECT_EQ(barCopy->Switches[0]->geometry(), bar->Switches[0]->geometry());
 }
 
-TEST_F(TextSectionsTest, AnEditTextWithAQuoteIsSavedEmpty)
+TEST_F(TextSectionsTest, AnEditTextWithQuotesReadsBack)
 {
     auto *sender = TQVStringSend::CreateNew();
     sender->SetEditText(QStringLiteral("Sag \"Hallo\""));
-    EXPECT_TRUE(Write(sender).contains(QStringLiteral("\r\nedittext\r\n")));
+    const QString text = Write(sender);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nedittext \"Sag \"Hallo\"\"\r\n")));
+    Read(text);
+    auto *back = Last<TQVStringSend>();
+    ASSERT_NE(back, sender);
+    EXPECT_EQ(back->EditText(), QStringLiteral("Sag \"Hallo\""));
 }
 
 } // namespace

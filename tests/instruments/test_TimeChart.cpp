@@ -23,7 +23,8 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             ++m_taken;
-            Chart->TakeSample(std::llround(m_taken * Chart->SamplePeriod() * 1000));
+            Chart->TakeSample(std::llround(m_taken * Chart->SamplePeriod() * 1000),
+                              Chart->Timer->Resets());
         }
     }
     TRange Axis() const { return Chart->Chart->AxisX(); }
@@ -179,7 +180,7 @@ TEST_F(TimeChartTest, AnHourAtTheShortestPeriodLosesNoSampleAndPagesTheAxis)
     for (int64_t now = start; now <= start + hour; now += TCompareTimer::RunningPoll) {
         while (auto e = clock.Pass(now, true, interval)) {
             Feed(std::sin(double(*e) * 1e-3));
-            Chart->TakeSample(*e);
+            Chart->TakeSample(*e, Chart->Timer->Resets());
         }
         if ((now - start) % 400 == 0) {
             const TRange before = Axis();
@@ -281,6 +282,27 @@ TEST_F(TimeChartTest, ResetEmptiesTheCurveAndRestoresTheAxis)
     EXPECT_EQ(Chart->Chart->Data().Count(), 0); // nothing survived the reset
 }
 
+// A sample the timing thread took just before "Werte löschen" and delivers after it: left out,
+// so the times after the reset start afresh and never go back.
+TEST_F(TimeChartTest, ASampleTakenBeforeAResetIsLeftOut)
+{
+    Feed(3);
+    Sample(50);
+    Chart->UpdateDisplay();
+    const uint64_t before = Chart->Timer->Resets();
+    Chart->ResetValue();
+    Chart->TakeSample(10200, before); // in flight across the reset
+    Chart->TakeSample(200, Chart->Timer->Resets());
+    Chart->TakeSample(400, Chart->Timer->Resets());
+    Chart->UpdateDisplay();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_EQ(d.Count(), 2);
+    EXPECT_EQ(d.Time(0), 0.2);
+    EXPECT_EQ(d.Time(1), 0.4);
+    EXPECT_TRUE(d.TimesSorted());
+    EXPECT_DOUBLE_EQ(Chart->CurrentTime(), 2 * Chart->SamplePeriod());
+}
+
 // With the real timing thread: a frame through Decode, the sampling on the timing thread and
 // the refresh of the terminal put the value into the chart.
 TEST_F(TimeChartTest, AReceivedValueReachesTheChartThroughTheTimingThread)
@@ -342,7 +364,10 @@ TEST_F(TimeChartTest, AChartGoesWhileItsTimingThreadSamples)
         auto *chart = TQVTimeChart::CreateNew();
         chart->SetSamplePeriod(0.01);
         chart->StreamStart();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return chart->CurrentTime() > 0.02; }));
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            chart->UpdateDisplay(); // the refresh shows what the timing thread sampled
+            return chart->CurrentTime() > 0.02;
+        }));
         EXPECT_TRUE(reaches(2)) << timing();
         delete chart;
         EXPECT_TRUE(reaches(1)) << timing();

@@ -289,10 +289,8 @@ TEST(Writing, UnstorableValuesLeaveTheKeyAloneAndReadBackAsDefault)
         QString denom;
         int32_t mode;
     };
-    // A quote or a line break cannot be carried by a line; a line break would even start a
-    // header of its own.
-    for (const TCase &c : {TCase{QStringLiteral("say \"hi\""), 7},
-                           TCase{QStringLiteral("a\r\nQVGAUGE"), -1},
+    // A line break cannot be carried by a line; it would even start a header of its own.
+    for (const TCase &c : {TCase{QStringLiteral("a\r\nQVGAUGE"), -1},
                            TCase{QStringLiteral("line\nbreak"), 3}}) {
         TGauge source = Sample();
         source.Denom = c.denom;
@@ -304,6 +302,23 @@ TEST(Writing, UnstorableValuesLeaveTheKeyAloneAndReadBackAsDefault)
         ASSERT_EQ(w.read.size(), 1u);
         EXPECT_EQ(w.read.front()->Denom, Defaults.Denom);
         EXPECT_EQ(w.read.front()->Mode, Defaults.Mode);
+    }
+}
+
+// The reader takes everything between a string's first and last character, so quotes anywhere
+// inside it come back as they were.
+TEST(Writing, StringsWithQuotesReadBack)
+{
+    for (const QString &denom : {QStringLiteral("say \"hi\""), QStringLiteral("\""),
+                                 QStringLiteral("\"\""), QStringLiteral("12\" Zoll"),
+                                 QStringLiteral("\"vorn")}) {
+        SCOPED_TRACE(denom.toStdString());
+        TGauge source = Sample();
+        source.Denom = denom;
+        TWritten w = WriteAndRead(source);
+        EXPECT_TRUE(w.text.contains(("\r\ndenom \"" + denom + "\"\r\n").toUtf8()));
+        ASSERT_EQ(w.read.size(), 1u);
+        EXPECT_EQ(w.read.front()->Denom, denom);
     }
 }
 

@@ -222,4 +222,23 @@ TEST(QVConvert, FormatDecimalsCutsWithoutRounding)
     EXPECT_EQ(ZeroString(-2), QString());
 }
 
+TEST(QVConvert, CutTextKeepsSurrogatePairsWhole)
+{
+    const QString s = QStringLiteral("ab\U0001F600c");
+    struct Case
+    {
+        qsizetype units;
+        QString cut;
+    };
+    const Case cases[] = {{-1, {}},
+                          {0, {}},
+                          {2, QStringLiteral("ab")},
+                          {3, QStringLiteral("ab")},
+                          {4, QStringLiteral("ab\U0001F600")},
+                          {5, s},
+                          {99, s}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CutText(s, c.units), c.cut) << c.units;
+}
+
 } // namespace

@@ -31,6 +31,8 @@ TPortBoxPanel::TPortBoxPanel(int kind, const QString &title, const QString &icon
       Port(port),
       Indicator(new QFrame(this)), Picture(new QLabel(this)), m_sheet(sheet)
 {
+    for (QLabel *l : {TitleLabel, SettingsLabel, FilterLabel, LostLabel})
+        l->setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::ClickFocus);
     resize(parent ? parent->width() : 350, PortBoxHeight);

@@ -2,6 +2,7 @@
 
 #include "uFileLoader.h"
 #include "uFileNames.h"
+#include "uQVConvert.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -51,7 +52,7 @@ QString TFileHandling::TitleFor(const QString &fileName, const QString &projectD
     if (fileName.isEmpty())
         return QStringLiteral("Quelvi");
     const QString name =
-        StripExtension(MakeRelative(fileName, projectDir)).left(TitleNameLength);
+        CutText(StripExtension(MakeRelative(fileName, projectDir)), TitleNameLength);
     return name + QStringLiteral(" - Quelvi");
 }
 
