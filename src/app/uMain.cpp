@@ -3,8 +3,10 @@
 #include "uAbout.h"
 #include "uAppPictures.h"
 #include "uCompileStates.h"
+#include "uConnection.h"
 #include "uConsoleSheet.h"
 #include "uFileLoader.h"
+#include "uFormulaListener.h"
 #include "IconButton.h"
 #include "uInterfaceSheet.h"
 #include "uManualCommands.h"
@@ -117,6 +119,7 @@ TMainForm::~TMainForm()
     // Threads first, then the instruments and forms, then the objects they reached.
     if (TerminalObj)
         TerminalObj->Disconnect();
+    Connection.reset();
     TQVPort::DeleteAll();
     SetCompileStateGate({});
     TNoticeBoard::SetListener({});
@@ -131,6 +134,7 @@ TMainForm::~TMainForm()
     if (TerminalObj) {
         TerminalObj->SetObserver(nullptr);
         TerminalObj->SetConsole(nullptr);
+        TerminalObj->SetListener(nullptr);
     }
     if (Terminal() == TerminalObj.get())
         SetTerminal(nullptr);
@@ -140,6 +144,7 @@ TMainForm::~TMainForm()
         SetFileLoad(nullptr);
     Files.reset();
     TerminalObj.reset();
+    Formulas.reset();
     Settings.reset();
     Loader.reset();
 }

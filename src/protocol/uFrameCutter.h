@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-class TQVPort;
+class TFrameOrigin;
 
 // What the terminal view receives from a port whose TerminalEcho is set. Called on that port's
 // receive thread, outside DecodeLock: the implementation must not touch widgets directly (it
@@ -29,12 +29,12 @@ public:
 TEchoSink *EchoSink();
 void SetEchoSink(TEchoSink *sink);
 
-// Takes the terminal's DecodeLock and decodes one frame; returns Forwarded (false without a
-// terminal).
-bool DecodeLocked(QByteArrayView frame, const TQVPort *port);
-// Takes DecodeLock once and decodes the frames in order; forwarded[i] receives frame i's
-// Forwarded (all false without a terminal).
-void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port,
+// Takes the terminal's DecodeLock and decodes one frame, then sends what it relayed; returns
+// Forwarded (false without a terminal).
+bool DecodeLocked(QByteArrayView frame, const TFrameOrigin *origin);
+// Takes DecodeLock once and decodes the frames in order, then sends what they relayed;
+// forwarded[i] receives frame i's Forwarded (all false without a terminal).
+void DecodeAllLocked(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
                      std::span<bool> forwarded);
 
 // The frames of one or more datagrams, collected first and then decoded together: a wake-up
@@ -101,6 +101,10 @@ private:
     TDatagramFrames m_datagram;
     bool m_inFrame = false;
 };
+
+// The frames a datagram holds by the datagram rule (a "#" and, later, a ";"), without decoding
+// them: what is lost when a datagram is dropped unread.
+qsizetype CountFrames(QByteArrayView datagram);
 
 // Replaces every byte below 32 by a blank.
 inline char CleanChar(char c) { return static_cast<unsigned char>(c) < 32 ? ' ' : c; }

@@ -1,6 +1,7 @@
 // The status line of the main window says why the last action was refused until the next one,
 // and the status indicator's tooltip gives the current state's reason before older notices.
 #include "MainFormEnv.h"
+#include "TestSupport.h"
 #include "uPorts.h"
 #include "uStatusLine.h"
 #include "uStatusLineLabel.h"
@@ -99,6 +100,8 @@ TEST_F(StatusLine, AFailedConnectIsSaidOnTheLineAndInTheIndicator)
     Form->ShowNotices({QStringLiteral("Aufzeichnung: Datei kann nicht geschrieben werden")});
     Form->TabBar->SelectTab(ModeRun);
     Form->ConnectClick();
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return Form->TabBar->SelectedIndex() == ModeInterface; }));
     ASSERT_FALSE(Terminal()->Connected);
     EXPECT_TRUE(TStatusLine::Text().startsWith("Verbindung fehlgeschlagen"));
     EXPECT_TRUE(Form->StatusLine->FullText().startsWith("Verbindung fehlgeschlagen"));

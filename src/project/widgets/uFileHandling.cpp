@@ -2,7 +2,6 @@
 
 #include "uFileLoader.h"
 #include "uFileNames.h"
-#include "uPorts.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -108,16 +107,13 @@ void TFileHandling::Message(const QString &text)
 
 void TFileHandling::NewClick()
 {
-    // The connection test lets events run while it walks the ports: none may go meanwhile.
-    if (TQVPort::Testing || !MayDiscardChanges())
+    if (!MayDiscardChanges())
         return;
     NewProject();
 }
 
 void TFileHandling::NewProject()
 {
-    if (TQVPort::Testing)
-        return;
     m_host.ClearProject();
     m_loader.ClearFileName();
     m_host.SelectEditMode();
@@ -127,7 +123,7 @@ void TFileHandling::NewProject()
 
 void TFileHandling::OpenClick()
 {
-    if (!Dialogs.Open || TQVPort::Testing || !MayDiscardChanges())
+    if (!Dialogs.Open || !MayDiscardChanges())
         return;
     const auto chosen = Dialogs.Open(QString::fromUtf8(OpenTitle), m_startDir,
                                      QString::fromLatin1(ProjectFilter));
@@ -138,8 +134,6 @@ void TFileHandling::OpenClick()
 
 void TFileHandling::OpenFile(const QString &fileName)
 {
-    if (TQVPort::Testing)
-        return;
     // Any file can be chosen; one that is no project (a text file, say) leaves the project as
     // it is, so that "Speichern" cannot overwrite that file with an empty project.
     if (!m_loader.IsProjectFile(fileName)) {
