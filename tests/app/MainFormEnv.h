@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,7 @@ public:
         Form = std::make_unique<TMainForm>();
         Init(*Form);
         TFileDialogs &d = Form->Files->Dialogs;
+        WindowQuestion = d.AskUnsaved;
         d.Open = [this](const QString &, const QString &, const QString &) { return OpenAnswer; };
         d.Save = [this](const QString &, const QString &, const QString &, const QString &) {
             ++SaveDialogs;
@@ -120,4 +122,6 @@ public:
     QStringList Messages;
     TUnsavedAnswer Answer = TUnsavedAnswer::Cancel;
     QStringList Questions;
+    // The question as the window asks it, in its own message box.
+    std::function<TUnsavedAnswer(const QString &)> WindowQuestion;
 };

@@ -11,8 +11,11 @@
 #include "uTabBar.h"
 #include "uUDPPort.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -72,6 +75,56 @@ TEST(UnsavedChangesAtStart, AFreshWindowHasNothingToLose)
     EXPECT_EQ(env.Form->windowTitle(), "Quelvi");
     EXPECT_TRUE(env.Form->close());
     EXPECT_TRUE(env.Questions.isEmpty());
+}
+
+TEST(UnsavedChangesQuestion, IsAskedInGermanAndEachButtonGivesItsAnswer)
+{
+    TMainFormEnv env;
+    env.Form->show();
+    struct Press
+    {
+        const char *caption;
+        TUnsavedAnswer answer;
+    };
+    const Press presses[] = {{"Speichern", TUnsavedAnswer::Save},
+                             {"Verwerfen", TUnsavedAnswer::Discard},
+                             {"Abbrechen", TUnsavedAnswer::Cancel}};
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.caption);
+        QStringList captions;
+        QString text, defaultCaption, escapeCaption;
+        // Answers the box once it is up, by the button with the caption.
+        QTimer answerer;
+        answerer.setInterval(5);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answerer.stop();
+            text = box->text();
+            defaultCaption = box->defaultButton()->text();
+            escapeCaption = box->escapeButton()->text();
+            QAbstractButton *chosen = nullptr;
+            for (QAbstractButton *b : box->buttons()) {
+                captions << b->text();
+                if (b->text() == QString::fromUtf8(press.caption))
+                    chosen = b;
+            }
+            if (chosen)
+                chosen->click();
+            else
+                box->reject();
+        });
+        answerer.start();
+        const TUnsavedAnswer answer = env.WindowQuestion(QStringLiteral("Geändert?"));
+        answerer.stop();
+        EXPECT_EQ(answer, press.answer);
+        EXPECT_EQ(text, QString::fromUtf8("Geändert?"));
+        captions.sort();
+        EXPECT_EQ(captions, QStringList({"Abbrechen", "Speichern", "Verwerfen"}));
+        EXPECT_EQ(defaultCaption, "Speichern");
+        EXPECT_EQ(escapeCaption, "Abbrechen");
+    }
 }
 
 TEST_F(UnsavedChanges, TheTitleMarksChangesUntilTheyAreSaved)
