@@ -52,6 +52,26 @@ void DrawArrow(QPainter &p, QPointF from, QPointF to, const QColor &c)
     p.drawLine(a);
     p.drawLine(b);
 }
+
+// A half turn ending in an arrow head: to the left (undo) or, mirrored, to the right (redo).
+void DrawTurn(QPainter &p, bool back)
+{
+    p.save();
+    if (!back) {
+        p.translate(27, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath path;
+    path.moveTo(20, 21);
+    path.cubicTo(26, 13, 19, 6, 11, 8);
+    path.lineTo(6, 9.5);
+    p.setPen(QPen(Accent, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.drawLine(QPointF(6, 9.5), QPointF(11, 4.5));
+    p.drawLine(QPointF(6, 9.5), QPointF(11.5, 13.5));
+    p.restore();
+}
 } // namespace
 
 QImage AppPicture(TAppPicture which, QSize size)
@@ -117,6 +137,10 @@ QImage AppPicture(TAppPicture which, QSize size)
         p.setPen(QPen(Accent, 1.5));
         p.drawLine(QPointF(7, 11), QPointF(20, 11));
         p.drawLine(QPointF(7, 16), QPointF(16, 16));
+        break;
+    case TAppPicture::Undo:
+    case TAppPicture::Redo:
+        DrawTurn(p, which == TAppPicture::Undo);
         break;
     }
     return img;

@@ -4,7 +4,20 @@
 #include <QImage>
 #include <QSize>
 
-enum class TAppPicture { New, Open, SaveAs, Save, About, Connect, Disconnect, Erase, Add, Tool };
+enum class TAppPicture {
+    New,
+    Open,
+    SaveAs,
+    Save,
+    About,
+    Connect,
+    Disconnect,
+    Erase,
+    Add,
+    Tool,
+    Undo,
+    Redo
+};
 
 // A picture of size on a transparent background.
 QImage AppPicture(TAppPicture which, QSize size = QSize(27, 27));

@@ -120,10 +120,7 @@ void Init(TMainForm &form)
     form.Connection = std::make_unique<TConnection>(*form.TerminalObj);
     // What instruments report while connected (a record file that cannot be written) shows in
     // the status area: a red outline, and the reasons as its tooltip.
-    TNoticeBoard::SetListener([f](const QStringList &notices) {
-        f->ConnectStatus3->SetAlert(!notices.isEmpty());
-        f->StatusLabel->setToolTip(notices.join(QStringLiteral("\n")));
-    });
+    TNoticeBoard::SetListener([f](const QStringList &notices) { f->ShowNotices(notices); });
     form.Files = std::make_unique<TFileHandling>(*form.Loader, form, QDir::currentPath(), &form);
     SetFileHandling(form.Files.get());
     form.Loader->SetMessageHook([f](const QString &text) {
@@ -137,6 +134,9 @@ void Init(TMainForm &form)
     form.TabBar->SelectTab(ModeEdit);
     form.PlaceTitleRow();
     RefreshCurrentSnapshots();
+    form.setMinimumSize(form.MinimumWidthNeeded(), TMainForm::MinimumHeight);
+    // From here on, what the user changes counts.
+    form.TrackChanges();
 
     QTimer::singleShot(0, &form, [f] { SecondInit(*f); });
 }

@@ -11,6 +11,7 @@
 #include "uInterfaceSheet.h"
 #include "uManualCommands.h"
 #include "uPorts.h"
+#include "uProjectChanges.h"
 #include "uPropertyEditor.h"
 #include "uQVControls.h"
 #include "uQVKinds.h"
@@ -21,7 +22,10 @@
 #include "uSheetBckgnd.h"
 #include "uEditMode.h"
 #include "uQVNotice.h"
+#include "uEditHistory.h"
 #include "uSheetList.h"
+#include "uStatusLine.h"
+#include "uStatusLineLabel.h"
 #include "uStatusShape.h"
 #include "uTabBar.h"
 #include "uTabLeiste.h"
@@ -29,7 +33,9 @@
 #include "uViewActions.h"
 #include "UInterpreter.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <array>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -66,6 +72,24 @@ TMainForm::TMainForm()
     cover.setColor(QPalette::Window, QColor(0xEC, 0xEA, 0xD2)); // $D2EAEC
     LoadingCover->setPalette(cover);
     LoadingCover->hide();
+    StatusLine = new TStatusLineLabel(this);
+
+    // In edit mode the sheet keeps the focus; the keys work wherever it is in the window, except
+    // in a text field, which undoes its own typing.
+    ActionUndo = new QAction(QStringLiteral("Rückgängig"), this);
+    ActionUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    ActionRedo = new QAction(QStringLiteral("Wiederholen"), this);
+    ActionRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction *a : {ActionUndo, ActionRedo}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(false);
+        addAction(a);
+    }
+    connect(ActionUndo, &QAction::triggered, this, &TMainForm::UndoClick);
+    connect(ActionRedo, &QAction::triggered, this, &TMainForm::RedoClick);
+    connect(ButtonUndo, &TRibbonButton::Clicked, this, &TMainForm::UndoClick);
+    connect(ButtonRedo, &TRibbonButton::Clicked, this, &TMainForm::RedoClick);
 
     connect(IconButton1, &TIconButton::Clicked, this, &TMainForm::NewClick);
     connect(IconButton2, &TIconButton::Clicked, this, &TMainForm::OpenClick);
@@ -90,6 +114,8 @@ TMainForm::TMainForm()
 
 TMainForm::~TMainForm()
 {
+    // It compares the project's text: it goes before anything the text is made of.
+    Changes.reset();
     // Threads first, then the instruments and forms, then the objects they reached.
     if (TerminalObj)
         TerminalObj->Disconnect();
@@ -173,8 +199,10 @@ void TMainForm::PlaceTitleRow()
 void TMainForm::PlaceWorkArea()
 {
     Notebook1->setGeometry(0, TitleHeight, width(), RibbonHeight);
+    const int line = TStatusLineLabel::LineHeight;
     Panel1->setGeometry(0, TitleHeight + RibbonHeight, width(),
-                        std::max(0, height() - TitleHeight - RibbonHeight));
+                        std::max(0, height() - TitleHeight - RibbonHeight - line));
+    StatusLine->setGeometry(0, std::max(0, height() - line), width(), line);
     const QRect all = Panel1->rect();
     for (QWidget *w : {static_cast<QWidget *>(RunSheet), static_cast<QWidget *>(InterfaceSheet),
                        static_cast<QWidget *>(TerminalSheet),
@@ -199,6 +227,10 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    if (Files && !Files->MayDiscardChanges()) {
+        event->ignore();
+        return;
+    }
     if (Terminal())
         Terminal()->Disconnect();
     event->accept();
@@ -284,6 +316,49 @@ void TMainForm::SetTitle(const QString &title)
     setWindowTitle(title);
 }
 
+bool TMainForm::ProjectModified()
+{
+    return Changes && Changes->Modified();
+}
+
+void TMainForm::ProjectSaved()
+{
+    if (Changes)
+        Changes->MarkSaved();
+}
+
+void TMainForm::TrackChanges()
+{
+    if (!RunSheet || !Loader)
+        return;
+    TFileLoad *loader = Loader.get();
+    Changes = std::make_unique<TProjectChanges>(RunSheet->History().Stack(), [loader] {
+        QBuffer text;
+        text.open(QIODevice::WriteOnly);
+        loader->SaveTo(text);
+        return text.data();
+    });
+    connect(Changes.get(), &TProjectChanges::ModifiedChanged, this, [this] {
+        if (Files)
+            Files->UpdateTitle();
+    });
+    connect(&RunSheet->History(), &TEditHistory::Changed, this, &TMainForm::UpdateUndoActions);
+    UpdateUndoActions();
+}
+
+int TMainForm::MinimumWidthNeeded() const
+{
+    // The title row: the file buttons, every mode tab, then the status with its dot and the
+    // about button.
+    int need = 0;
+    if (TabBar)
+        need = TabBar->x() + TabBar->TabsWidth() + 10 + Alive->width() + 8 + ConnectStatus3->width() +
+               8 + IconButton5->width() + 2;
+    for (QWidget *page : {PageRun, PageEdit, PageConsole, PageTerm, PageInterface})
+        need = std::max(need, page->minimumSizeHint().width());
+    return need;
+}
+
 // --- ribbon handlers
 
 void TMainForm::ConnectClick()
@@ -336,6 +411,42 @@ void TMainForm::ButtonDeleteClick()
         RunSheet->MenuItem_DelClick();
 }
 
+void TMainForm::UndoClick()
+{
+    if (RunSheet)
+        RunSheet->History().Undo();
+}
+
+void TMainForm::RedoClick()
+{
+    if (RunSheet)
+        RunSheet->History().Redo();
+}
+
+void TMainForm::UpdateUndoActions()
+{
+    const bool undo = RunSheet && RunSheet->History().CanUndo();
+    const bool redo = RunSheet && RunSheet->History().CanRedo();
+    ActionUndo->setEnabled(undo);
+    ActionRedo->setEnabled(redo);
+    ButtonUndo->setEnabled(undo);
+    ButtonRedo->setEnabled(redo);
+    // The button says what it would undo or redo.
+    const QUndoStack *stack = RunSheet ? &RunSheet->History().Stack() : nullptr;
+    ButtonUndo->setToolTip(undo ? QStringLiteral("Rückgängig: ") + stack->undoText() +
+                                      QStringLiteral(" (Strg+Z)")
+                                : QString());
+    ButtonRedo->setToolTip(redo ? QStringLiteral("Wiederholen: ") + stack->redoText() +
+                                      QStringLiteral(" (Strg+Y)")
+                                : QString());
+}
+
+void TMainForm::AddInstrument(TKindId id)
+{
+    if (RunSheet)
+        RunSheet->Edit().AddInstrument([id] { return CreateInstrument(id); });
+}
+
 void TMainForm::CheckBoxCompileStateChange()
 {
     CompileStateEnabled = CheckBoxCompileState->isChecked();
@@ -347,72 +458,72 @@ void TMainForm::CheckBoxCompileStateChange()
 
 void TMainForm::ButtonAddDigitalClick()
 {
-    CreateInstrument(TKindId::NumericDisp);
+    AddInstrument(TKindId::NumericDisp);
 }
 
 void TMainForm::MenuItem1Click()
 {
-    CreateInstrument(TKindId::NumericOut);
+    AddInstrument(TKindId::NumericOut);
 }
 
 void TMainForm::ButtonAddGraphClick()
 {
-    CreateInstrument(TKindId::AnalogDisp);
+    AddInstrument(TKindId::AnalogDisp);
 }
 
 void TMainForm::ButtonAddBargraphClick()
 {
-    CreateInstrument(TKindId::Bargraph);
+    AddInstrument(TKindId::Bargraph);
 }
 
 void TMainForm::ButtonAddTimeChartClick()
 {
-    CreateInstrument(TKindId::TimeChart);
+    AddInstrument(TKindId::TimeChart);
 }
 
 void TMainForm::ButtonAddMultiTimeChartClick()
 {
-    CreateInstrument(TKindId::MultiTimeChart);
+    AddInstrument(TKindId::MultiTimeChart);
 }
 
 void TMainForm::ButtonAddRemoteLabelClick()
 {
-    CreateInstrument(TKindId::RemoteLabel);
+    AddInstrument(TKindId::RemoteLabel);
 }
 
 void TMainForm::ButtonAddStringSendClick()
 {
-    CreateInstrument(TKindId::StringSend);
+    AddInstrument(TKindId::StringSend);
 }
 
 void TMainForm::ButtonAddButtonClick()
 {
-    CreateInstrument(TKindId::Button);
+    AddInstrument(TKindId::Button);
 }
 
 void TMainForm::ButtonAddSwitchClick()
 {
-    CreateInstrument(TKindId::Switch);
+    AddInstrument(TKindId::Switch);
 }
 
 void TMainForm::ButtonAddLedClick()
 {
-    CreateInstrument(TKindId::Led);
+    AddInstrument(TKindId::Led);
 }
 
 void TMainForm::ButtonAddPictureClick()
 {
-    CreateInstrument(TKindId::Picture);
+    AddInstrument(TKindId::Picture);
 }
 
 void TMainForm::ButtonAddInOutClick()
 {
-    CreateInstrument(TKindId::InOut);
+    AddInstrument(TKindId::InOut);
 }
 
 void TMainForm::ButtonAddFileRecClick()
 {
-    CreateInstrument(TKindId::FileRec);
+    AddInstrument(TKindId::FileRec);
 }
 
 void TMainForm::OpenInstrumentMenu(TRibbonButton *button, QMenu *menu)
@@ -481,5 +592,29 @@ void TMainForm::ShowInterfacePage()
 
 void TMainForm::ShowStatusHint(const QString &text)
 {
-    ConnectStatus3->setToolTip(text);
+    m_stateReason = text;
+    UpdateStatusTip();
+    // A connection that failed or was lost is said where the user looks, not only on hover.
+    if (!text.isEmpty())
+        TStatusLine::Show(text);
+}
+
+void TMainForm::ShowNotices(const QStringList &notices)
+{
+    m_notices = notices;
+    ConnectStatus3->SetAlert(!notices.isEmpty());
+    UpdateStatusTip();
+}
+
+void TMainForm::UpdateStatusTip()
+{
+    QStringList parts;
+    if (!m_stateReason.isEmpty())
+        parts << m_stateReason;
+    if (!m_notices.isEmpty())
+        parts << m_notices.join(QStringLiteral("\n"));
+    const QString tip = parts.join(QStringLiteral("\n\n"));
+    // The label covers the shape: both say the same.
+    ConnectStatus3->setToolTip(tip);
+    StatusLabel->setToolTip(tip);
 }

@@ -3,11 +3,14 @@
 // instances of the program, and wires them; the pieces own their logic. It is the terminal's
 // observer (connection status, views) and the file commands' host.
 #include "uFileHandling.h"
+#include "uQVKinds.h"
 #include "uTerminal.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -20,6 +23,8 @@ class TFormAbout;
 class TIconButton;
 class TInterfaceSheet;
 class TManualCommands;
+class TProjectChanges;
+class TStatusLineLabel;
 class TRibbonButton;
 class TSettings;
 class TChannelTable;
@@ -41,6 +46,8 @@ public:
     static constexpr int TitleHeight = 30;
     static constexpr int RibbonHeight = 90;
     static constexpr int SideAreaWidth = 400;
+    // The smallest window: every mode tab, the status beside them, a little of the work area.
+    static constexpr int MinimumHeight = 300;
 
     TMainForm();
     ~TMainForm() override;
@@ -59,6 +66,10 @@ public:
     TManualCommands *ManualCommands;
     QCheckBox *CheckBoxCompileState;
     TRibbonButton *ButtonDelete;
+    TRibbonButton *ButtonUndo, *ButtonRedo; // "Rückgängig", "Wiederholen"
+    // Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z. Enabled in edit mode while there is something to undo or
+    // redo.
+    QAction *ActionUndo, *ActionRedo;
     TRibbonButton *RibbonButton1, *RibbonButton2, *RibbonButton3, *RibbonButton4, *RibbonButton5,
         *RibbonButton6;
     QMenu *Popup_AnalogDigital, *Popup_Diagramme, *Popup_Textinstrum, *Popup_Schaltinstrum,
@@ -78,6 +89,8 @@ public:
     QWidget *PanelChannelArea;
     QLabel *LoadingCover;
     TFormAbout *FormAbout = nullptr;
+    // Along the bottom: why the last action was refused.
+    TStatusLineLabel *StatusLine;
 
     bool CompileStateEnabled = true;
     bool EditMode() const;
@@ -90,6 +103,7 @@ public:
     std::unique_ptr<TFormulaListener> Formulas;  // the terminal's channel listener
     std::unique_ptr<TConnection> Connection;     // the terminal's port driver
     std::unique_ptr<TFileHandling> Files;
+    std::unique_ptr<TProjectChanges> Changes;
     TSheetSelect *SheetSelect = nullptr;
 
     // --- handlers
@@ -103,7 +117,13 @@ public:
     void ButtonHintergrundClick();
     void ButtonKanallisteClick();
     void ButtonDeleteClick();
+    void UndoClick();
+    void RedoClick();
+    // The undo and redo buttons and keys follow the mode and the history.
+    void UpdateUndoActions();
     void CheckBoxCompileStateChange();
+    // A new instrument of the kind on the current sheet, as a step of the edit history.
+    void AddInstrument(TKindId id);
     // The instrument menu items, one per kind; the table of kinds names each, the menus call it
     // by that name.
     Q_INVOKABLE void ButtonAddDigitalClick();
@@ -127,6 +147,10 @@ public:
     bool ConsoleActive() const;
 
     void HideSideAreas();
+    // Watches the edit history and the project's text for unsaved changes (after Init).
+    void TrackChanges();
+    // The smallest width at which every mode tab, the status and every ribbon page fit.
+    int MinimumWidthNeeded() const;
 
     // TTerminalObserver
     void ShowConnectStatus(uint32_t colour, const QString &caption) override;
@@ -136,6 +160,8 @@ public:
     void FlushTerminalView() override;
     void ShowInterfacePage() override;
     void ShowStatusHint(const QString &text) override;
+    // What instruments report while connected (TNoticeBoard); shown after the state's reason.
+    void ShowNotices(const QStringList &notices);
 
     // TFileHost
     void ClearProject() override;
@@ -144,6 +170,8 @@ public:
     void HideProperties() override;
     void ShowLoadingCover(bool visible) override;
     void SetTitle(const QString &title) override;
+    bool ProjectModified() override;
+    void ProjectSaved() override;
 
     // Lay out the title row and the work area for the window's size.
     void PlaceTitleRow();
@@ -161,4 +189,9 @@ private:
     void BuildViewPage(QWidget *page, QWidget *&actionHost, TRibbonButton *&connect,
                        TRibbonButton *&disconnect, const QString &help);
     void BuildInterfacePage();
+    // The status indicator's tooltip: the reason of the current state first, then the notices.
+    void UpdateStatusTip();
+
+    QString m_stateReason;
+    QStringList m_notices;
 };

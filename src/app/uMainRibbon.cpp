@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 constexpr int CaptionMargin = 6; // free room between a caption and the button's frame
@@ -66,6 +68,36 @@ TRibbonButton *AddButton(QWidget *group, QHBoxLayout *row, const QString &captio
     b->setFixedSize(std::max(width, b->TextLeft() + CaptionWidth(b) + CaptionMargin), 50);
     row->addWidget(b, 0, Qt::AlignTop);
     return b;
+}
+
+struct TButtonFace
+{
+    QString Caption;
+    TAppPicture Picture;
+};
+
+// Two buttons of half the height, one above the other, each with its picture beside its caption.
+std::pair<TRibbonButton *, TRibbonButton *>
+AddButtonPair(QWidget *group, QHBoxLayout *row, const TButtonFace &top, const TButtonFace &bottom)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    row->addLayout(column);
+    TRibbonButton *made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const TButtonFace &face = i == 0 ? top : bottom;
+        auto *b = new TRibbonButton(group);
+        b->SetCaption(face.Caption);
+        b->SetPicture(AppPicture(face.Picture, QSize(18, 18)));
+        b->SetPicLeft(3);
+        b->SetPicTop(3);
+        b->SetTextLeft(25);
+        b->setFixedSize(b->TextLeft() + CaptionWidth(b) + CaptionMargin, 24);
+        column->addWidget(b);
+        made[i] = b;
+    }
+    column->addStretch(1);
+    return {made[0], made[1]};
 }
 
 // Picture above caption, for the instrument buttons.
@@ -162,7 +194,11 @@ void TMainForm::BuildEditPage()
 {
     QHBoxLayout *row = nullptr;
     QWidget *g = AddGroup(PageEdit, QStringLiteral("Bearbeiten"), row);
-    ButtonDelete = AddButton(g, row, QStringLiteral("Entfernen"), TAppPicture::Erase);
+    ButtonDelete = AddButton(g, row, QStringLiteral("Entfernen"), TAppPicture::Erase, 0);
+    // Undo and redo share one column, so that the page fits the smallest window.
+    std::tie(ButtonUndo, ButtonRedo) =
+        AddButtonPair(g, row, {QStringLiteral("Rückgängig"), TAppPicture::Undo},
+                      {QStringLiteral("Wiederholen"), TAppPicture::Redo});
 
     g = AddGroup(PageEdit, QStringLiteral("Instrumente Hinzufügen"), row);
     row->setSpacing(0);
@@ -192,7 +228,7 @@ void TMainForm::BuildEditPage()
                 if (kind->Handler)
                     QMetaObject::invokeMethod(this, kind->Handler, Qt::DirectConnection);
                 else
-                    CreateInstrument(kind->Id);
+                    AddInstrument(kind->Id);
             });
         connect(b, &TRibbonButton::Clicked, this, [this, b, m] { OpenInstrumentMenu(b, m); });
         // A group whose instrument kinds are not built yet offers nothing to click.
@@ -200,8 +236,9 @@ void TMainForm::BuildEditPage()
     }
 
     g = AddGroup(PageEdit, QStringLiteral("Hilfsmittel"), row);
-    ButtonKanalliste = AddButton(g, row, QStringLiteral("Kanalliste"), TAppPicture::Tool);
-    ButtonHintergrund = AddButton(g, row, QStringLiteral("Hintergrund"), TAppPicture::Tool);
+    std::tie(ButtonKanalliste, ButtonHintergrund) =
+        AddButtonPair(g, row, {QStringLiteral("Kanalliste"), TAppPicture::Tool},
+                      {QStringLiteral("Hintergrund"), TAppPicture::Tool});
     static_cast<QHBoxLayout *>(PageEdit->layout())->addStretch(1);
 }
 

@@ -135,8 +135,11 @@ void TRibbonButton::PaintFace()
     p.setPen(ToQColor(m_colours.frame));
     p.drawRect(0, 0, w - 1, h - 1);
 
-    if (!m_pictureBitmap.isNull())
+    if (!m_pictureBitmap.isNull()) {
+        p.setOpacity(isEnabled() ? 1.0 : 0.35);
         p.drawImage(PicturePos(), m_pictureBitmap);
+        p.setOpacity(1.0);
+    }
 
     if (!m_caption.isEmpty()) {
         p.setFont(font());
@@ -156,6 +159,15 @@ void TRibbonButton::resizeEvent(QResizeEvent *)
 {
     RebuildPicture();
     m_faceValid = false;
+}
+
+void TRibbonButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        m_faceValid = false;
+        update();
+    }
 }
 
 void TRibbonButton::enterEvent(QEnterEvent *)

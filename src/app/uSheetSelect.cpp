@@ -51,6 +51,7 @@ void TSheetSelect::TabBarChange(TTabBar *bar)
         m_form.RunSheet->LeaveEditMode();
         SetHideInRunVisible(false);
         CompileAll();
+        MarkStaleValues(true);
         ShowAllCompileStates();
         TQVPort::HideIndicators();
         break;
@@ -60,6 +61,7 @@ void TSheetSelect::TabBarChange(TTabBar *bar)
         HideAllCompileStates();
         ShowOnly(m_form.RunSheet);
         SetHideInRunVisible(true);
+        MarkStaleValues(false); // the snapshots show the instruments themselves
         m_form.RunSheet->EnterEditMode();
         TQVPort::HideIndicators();
         break;
@@ -71,6 +73,7 @@ void TSheetSelect::TabBarChange(TTabBar *bar)
         if (mode == ModeConsole && m_form.ConsoleSheet)
             m_form.ConsoleSheet->ScrollToEnd();
         CompileAll();
+        MarkStaleValues(true);
         TQVPort::HideIndicators();
         break;
     case ModeInterface:

@@ -108,6 +108,14 @@ TTabElement *TTabBar::Tab(int i) const
     return i >= 0 && i < Count() ? m_tabs[size_t(i)].tab : nullptr;
 }
 
+int TTabBar::TabsWidth() const
+{
+    if (m_tabs.empty())
+        return 0;
+    const Entry &last = m_tabs.back();
+    return last.x + last.width + 2; // a selected tab stands out by 2 on either side
+}
+
 int TTabBar::TabX(int i) const
 {
     return i >= 0 && i < Count() ? m_tabs[size_t(i)].x : 0;

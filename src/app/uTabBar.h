@@ -52,6 +52,8 @@ public:
     TTabElement *Tab(int i) const;
     // Left edge of tab i while not selected.
     int TabX(int i) const;
+    // The room the tabs take from the bar's left edge, a selected last tab included.
+    int TabsWidth() const;
 
     // -1 until a tab is selected.
     int SelectedIndex() const { return m_selected; }

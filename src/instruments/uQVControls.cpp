@@ -6,6 +6,7 @@
 #include "uQVColor.h"
 #include "uQVConvert.h"
 #include "uSendAnim.h"
+#include "uSendRefusal.h"
 #include "uTerminal.h"
 
 #include <QHelpEvent>
@@ -334,9 +335,12 @@ TActivity TQVElement::SendCommand(const TFormulaBase &out, QChar type,
     TTerminal *term = Terminal();
     if (!term || !term->Connected)
         state = TActivity::NotSent;
-    else if (!out.CompiledOk || !payload)
+    else if (!out.CompiledOk || !payload) {
         state = TActivity::Refused;
-    else {
+        ShowSendRefusal(*this, out.CompiledOk
+                                   ? QStringLiteral("Nicht gesendet: Der Wert ist keine Zahl.")
+                                   : QStringLiteral("Nicht gesendet: Die Formel ist fehlerhaft."));
+    } else {
         const QString command = u'#' + QString::number(out.OutChannel) + type + *payload + u';';
         state = term->Send(out.OutChannel, command) ? TActivity::Sent : TActivity::NotSent;
     }

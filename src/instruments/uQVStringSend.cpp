@@ -4,6 +4,7 @@
 #include "uQVColor.h"
 #include "uQVDrawing.h"
 #include "uSendAnim.h"
+#include "uSendRefusal.h"
 #include "uTerminal.h"
 #include "uWireText.h"
 
@@ -132,6 +133,7 @@ TActivity TQVStringSend::Send()
     const TTextRefusal refusal = CheckTextPayload(OutChannel, text);
     InputEdit->setToolTip(RefusalText(refusal));
     if (refusal != TTextRefusal::None) {
+        ShowSendRefusal(*this, InputEdit->toolTip());
         new TAnim(this, int(TActivity::Refused));
         return TActivity::Refused;
     }

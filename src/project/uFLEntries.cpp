@@ -14,6 +14,18 @@ QStringView UpToBlank(QStringView v, qsizetype from, bool *blankFollows = nullpt
     return blank < 0 ? v.mid(from) : v.mid(from, blank - from);
 }
 
+template <class V> TFLValue GetWith(const TFLGetter<V> &getter, const TFLItem &item)
+{
+    return getter ? TFLValue(getter(item)) : TFLValue();
+}
+
+template <class V>
+void PutWith(const TFLSetter<V> &setter, const TFLItem &item, const TFLValue &value)
+{
+    if (const V *v = std::get_if<V>(&value); v && setter)
+        setter(item, *v);
+}
+
 // The position right after the first occurrence of key, or -1.
 qsizetype After(QStringView v, QStringView key)
 {
@@ -48,10 +60,14 @@ bool TFLEInteger::LoadValue(const TFLItem &item, QStringView value)
     return true;
 }
 
-void TFLEInteger::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEInteger::Get(const TFLItem &item)
 {
-    if (Getter && Setter)
-        Setter(destination, Getter(source));
+    return GetWith(Getter, item);
+}
+
+void TFLEInteger::Put(const TFLItem &item, const TFLValue &value)
+{
+    PutWith(Setter, item, value);
 }
 
 // --- Real ------------------------------------------------------------------------------------
@@ -73,10 +89,14 @@ bool TFLEReal::LoadValue(const TFLItem &item, QStringView value)
     return true;
 }
 
-void TFLEReal::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEReal::Get(const TFLItem &item)
 {
-    if (Getter && Setter)
-        Setter(destination, Getter(source));
+    return GetWith(Getter, item);
+}
+
+void TFLEReal::Put(const TFLItem &item, const TFLValue &value)
+{
+    PutWith(Setter, item, value);
 }
 
 // --- Bool ------------------------------------------------------------------------------------
@@ -95,10 +115,14 @@ bool TFLEBool::LoadValue(const TFLItem &item, QStringView value)
     return true;
 }
 
-void TFLEBool::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEBool::Get(const TFLItem &item)
 {
-    if (Getter && Setter)
-        Setter(destination, Getter(source));
+    return GetWith(Getter, item);
+}
+
+void TFLEBool::Put(const TFLItem &item, const TFLValue &value)
+{
+    PutWith(Setter, item, value);
 }
 
 // --- Color -----------------------------------------------------------------------------------
@@ -130,14 +154,16 @@ bool TFLEColor::LoadValue(const TFLItem &item, QStringView value)
     return true;
 }
 
-void TFLEColor::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEColor::Get(const TFLItem &item)
 {
-    if (!Getter || !Setter)
-        return;
     SetCurrentIndex(Index);
-    const uint32_t v = Getter(source);
+    return GetWith(Getter, item);
+}
+
+void TFLEColor::Put(const TFLItem &item, const TFLValue &value)
+{
     SetCurrentIndex(Index);
-    Setter(destination, v);
+    PutWith(Setter, item, value);
 }
 
 // --- IntXY -----------------------------------------------------------------------------------
@@ -178,14 +204,20 @@ bool TFLEIntXY::LoadValue(const TFLItem &item, QStringView value)
     return true;
 }
 
-void TFLEIntXY::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEIntXY::Get(const TFLItem &item)
 {
-    if (!GetterX || !GetterY || !SetterX || !SetterY)
+    if (!GetterX || !GetterY)
+        return {};
+    return std::pair<int32_t, int32_t>(GetterX(item), GetterY(item));
+}
+
+void TFLEIntXY::Put(const TFLItem &item, const TFLValue &value)
+{
+    const auto *xy = std::get_if<std::pair<int32_t, int32_t>>(&value);
+    if (!xy || !SetterX || !SetterY)
         return;
-    const int32_t x = GetterX(source);
-    const int32_t y = GetterY(source);
-    SetterX(destination, x);
-    SetterY(destination, y);
+    SetterX(item, xy->first);
+    SetterY(item, xy->second);
 }
 
 // --- String ----------------------------------------------------------------------------------
@@ -214,14 +246,16 @@ bool TFLEString::LoadValue(const TFLItem &item, QStringView value)
     return true;
 }
 
-void TFLEString::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEString::Get(const TFLItem &item)
 {
-    if (!Getter || !Setter)
-        return;
     SetCurrentIndex(Index);
-    const QString v = Getter(source);
+    return GetWith(Getter, item);
+}
+
+void TFLEString::Put(const TFLItem &item, const TFLValue &value)
+{
     SetCurrentIndex(Index);
-    Setter(destination, v);
+    PutWith(Setter, item, value);
 }
 
 // --- Font ------------------------------------------------------------------------------------
@@ -293,10 +327,14 @@ bool TFLEFont::LoadValue(const TFLItem &item, QStringView value)
     return true;
 }
 
-void TFLEFont::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEFont::Get(const TFLItem &item)
 {
-    if (Getter && Setter)
-        Setter(destination, Getter(source));
+    return GetWith(Getter, item);
+}
+
+void TFLEFont::Put(const TFLItem &item, const TFLValue &value)
+{
+    PutWith(Setter, item, value);
 }
 
 // --- Enum ------------------------------------------------------------------------------------
@@ -322,8 +360,12 @@ bool TFLEEnum::LoadValue(const TFLItem &item, QStringView value)
     return false;
 }
 
-void TFLEEnum::ValueCopy(const TFLItem &destination, const TFLItem &source)
+TFLValue TFLEEnum::Get(const TFLItem &item)
 {
-    if (Getter && Setter)
-        Setter(destination, Getter(source));
+    return GetWith(Getter, item);
+}
+
+void TFLEEnum::Put(const TFLItem &item, const TFLValue &value)
+{
+    PutWith(Setter, item, value);
 }

@@ -21,7 +21,8 @@ public:
     TFLSetter<int32_t> Setter;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // Written in the general number format; read with "." or "," as the separator.
@@ -33,7 +34,8 @@ public:
     TFLSetter<double> Setter;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // "true" / "false"; reading looks only at how the value begins.
@@ -45,7 +47,8 @@ public:
     TFLSetter<bool> Setter;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // "$" and eight upper-case hex digits; reading also takes a decimal integer. All 32 bits count.
@@ -57,7 +60,8 @@ public:
     TFLSetter<uint32_t> Setter;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // "x=120 y=48"; both coordinates unsigned. Setter X runs before setter Y.
@@ -71,7 +75,8 @@ public:
     TFLSetter<int32_t> SetterY;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // A text in double quotes. A text that a line cannot carry (one with a double quote or a line
@@ -84,7 +89,8 @@ public:
     TFLSetter<QString> Setter;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // name="Arial" size=10 color=$00000000 style=bold,italic,strikeout,underline
@@ -96,7 +102,8 @@ public:
     TFLSetter<TFLFont> Setter;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // One of ValueNames, stored by name and handed to the accessors as its position.
@@ -109,7 +116,8 @@ public:
     TFLSetter<int32_t> Setter;
     QString Save(const TFLItem &item) override;
     bool LoadValue(const TFLItem &item, QStringView value) override;
-    void ValueCopy(const TFLItem &destination, const TFLItem &source) override;
+    TFLValue Get(const TFLItem &item) override;
+    void Put(const TFLItem &item, const TFLValue &value) override;
 };
 
 // Value parsers shared with anything that reads the same syntax.

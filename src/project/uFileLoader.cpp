@@ -258,3 +258,45 @@ void TFileLoad::ValueCopy(const TFLSet &set, const TFLItem &destination, const T
     m_copySource = TFLItem();
     m_copyDestination = TFLItem();
 }
+
+TFLSnapshot TFileLoad::Snapshot(const TFLSet &set, const TFLItem &item) const
+{
+    TFLSnapshot snapshot;
+    snapshot.Values.reserve(size_t(set.Count()));
+    for (int i = 0; i < set.Count(); ++i)
+        snapshot.Values.push_back(set.Entry(i)->Get(item));
+    return snapshot;
+}
+
+bool TFileLoad::Restore(const TFLSet &set, const TFLItem &item, const TFLSnapshot &snapshot)
+{
+    if (snapshot.Values.size() != size_t(set.Count()))
+        return false;
+    const bool wasLoading = std::exchange(m_loading, true);
+    bool holds = false;
+    for (int pass = 0; pass < 3 && !holds; ++pass) {
+        holds = true;
+        for (int i = 0; i < set.Count(); ++i) {
+            TFLEintrag *e = set.Entry(i);
+            const TFLValue &wanted = snapshot.Values[size_t(i)];
+            if (e->Get(item) == wanted)
+                continue;
+            holds = false;
+            e->Put(item, wanted);
+        }
+    }
+    if (!holds)
+        holds = Snapshot(set, item) == snapshot;
+    m_loading = wasLoading;
+    return holds;
+}
+
+TFLItem TFileLoad::Recreate(const TFLSet &set, const TFLSnapshot &snapshot)
+{
+    const bool wasLoading = std::exchange(m_loading, true);
+    const TFLItem item = set.GetTarget();
+    if (item)
+        Restore(set, item, snapshot);
+    m_loading = wasLoading;
+    return item;
+}

@@ -2,6 +2,7 @@
 // Project file engine: section definitions with typed entries, and reading and writing whole
 // project files. A section is a header line with the section name followed by key lines
 // ("key value"). Everything here belongs to the user-interface thread.
+#include "uFLFont.h"
 #include "uFLItem.h"
 
 #include <QString>
@@ -9,6 +10,8 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <variant>
 #include <vector>
 
 class QIODevice;
@@ -22,6 +25,18 @@ inline constexpr char MsgNoFileLoadSet[] = "QVFileLoadSet not assigned in Unit u
 // their Index here right before calling an accessor, and the accessor reads it.
 int CurrentIndex();
 void SetCurrentIndex(int index);
+
+// An entry's value as its accessors pass it (colours are uint32_t, positions a pair): exact, so
+// that a value kept and set back later is the one taken. Nothing for an entry without accessors.
+using TFLValue = std::variant<std::monostate, int32_t, uint32_t, double, bool, QString,
+                              std::pair<int32_t, int32_t>, TFLFont>;
+
+// The values of every entry of one section for one object, in entry order.
+struct TFLSnapshot
+{
+    std::vector<TFLValue> Values;
+    bool operator==(const TFLSnapshot &) const = default;
+};
 
 // One typed key of a section definition.
 class TFLEintrag
@@ -43,8 +58,15 @@ public:
     // and the setter was called; an unreadable value leaves the item unchanged.
     bool Load(const TFLItem &item, QStringView line);
     virtual bool LoadValue(const TFLItem &item, QStringView value) = 0;
+    // The value through the getter.
+    virtual TFLValue Get(const TFLItem &item) = 0;
+    // Passes value to the setter; nothing, or a value of another type, is ignored.
+    virtual void Put(const TFLItem &item, const TFLValue &value) = 0;
     // Gets the value from source and sets it on destination.
-    virtual void ValueCopy(const TFLItem &destination, const TFLItem &source) = 0;
+    void ValueCopy(const TFLItem &destination, const TFLItem &source)
+    {
+        Put(destination, Get(source));
+    }
 
 private:
     QString m_name;
@@ -150,6 +172,16 @@ public:
 
     // Copies every entry of set from source to destination, whatever its SaveEnabled flag.
     void ValueCopy(const TFLSet &set, const TFLItem &destination, const TFLItem &source);
+    // Every entry's value for item, whatever its SaveEnabled flag.
+    TFLSnapshot Snapshot(const TFLSet &set, const TFLItem &item) const;
+    // Sets back, in entry order, the entries whose value differs from snapshot, with Loading()
+    // true as while a file is read. A setter may move another entry's value (a limit, a size
+    // kept), so the differing entries are set again until the item holds the snapshot, at most
+    // three times. Returns whether it holds the snapshot.
+    bool Restore(const TFLSet &set, const TFLItem &item, const TFLSnapshot &snapshot);
+    // A new object from the section's target with the snapshot's values, Loading() true from
+    // its creation on, as for a section read from a file. Null when the target makes none.
+    TFLItem Recreate(const TFLSet &set, const TFLSnapshot &snapshot);
 
     // The user interface shows the developer message in a message box; by default it goes to
     // the warning log.

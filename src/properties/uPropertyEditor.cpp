@@ -29,6 +29,7 @@ struct TEditorState
     TEEDialogs Dialogs;
     TEEFileContext Files;
     std::function<void(const QString &)> Message;
+    TPropertyEditor::TChangeRecorder Recorder;
 };
 
 TEditorState &State()
@@ -190,6 +191,15 @@ void TPropertyEditor::Hide()
     s.PanelProperties->hide();
 }
 
+void TPropertyEditor::FinishEditing()
+{
+    TEditorState &s = State();
+    if (!s.PanelProperties || !s.PanelProperties->isVisible() || !s.CurrentListing)
+        return;
+    for (TEEEintrag *row : s.CurrentListing->Rows)
+        row->FlushEdits();
+}
+
 void TPropertyEditor::Refresh()
 {
     TEditorState &s = State();
@@ -290,4 +300,17 @@ TEEFileContext &TPropertyEditor::Files()
 void TPropertyEditor::SetMessageHandler(std::function<void(const QString &)> handler)
 {
     State().Message = std::move(handler);
+}
+
+void TPropertyEditor::SetChangeRecorder(TChangeRecorder recorder)
+{
+    State().Recorder = std::move(recorder);
+}
+
+void EEApplyChange(QObject *object, const std::function<void()> &change)
+{
+    if (const auto &recorder = State().Recorder)
+        recorder(object, change);
+    else
+        change();
 }

@@ -23,6 +23,10 @@ template <class T> struct TEEAccessor
     std::function<void(QObject *, const T &)> Set;
 };
 
+// Every change a row makes to its object runs through here, so that the edit history can see
+// the object before and after it (TPropertyEditor::SetChangeRecorder).
+void EEApplyChange(QObject *object, const std::function<void()> &change);
+
 // Binds a getter/setter pair of class C (members or callables taking C&). Calls on an object
 // of another class do nothing.
 template <class C, class G, class S> auto EEBind(G get, S set)
@@ -36,7 +40,7 @@ template <class C, class G, class S> auto EEBind(G get, S set)
     };
     a.Set = [set](QObject *o, const T &v) {
         if (auto *c = dynamic_cast<C *>(o))
-            std::invoke(set, *c, v);
+            EEApplyChange(o, [&] { std::invoke(set, *c, v); });
     };
     return a;
 }
@@ -83,6 +87,9 @@ public:
     static TEEListing *CreateListing();
     static void Show(TEEListing *listing, QObject *object);
     static void Hide();
+    // Applies what is typed into a field of the shown listing and not yet finished; the panel
+    // stays.
+    static void FinishEditing();
     static void Refresh();
     static void ArrangeRows();
     // Stacks the visible rows of one listing (an object that shows or hides rows of its own
@@ -116,6 +123,11 @@ public:
     static TEEDialogs &Dialogs();
     static TEEFileContext &Files();
     static void SetMessageHandler(std::function<void(const QString &)> handler);
+    // Receives every change a row makes: it runs change itself and may record what the change
+    // did to object. Without a recorder a change simply runs.
+    using TChangeRecorder =
+        std::function<void(QObject *object, const std::function<void()> &change)>;
+    static void SetChangeRecorder(TChangeRecorder recorder);
 
 private:
     static void Place(TEEEintrag *row);

@@ -2,6 +2,7 @@
 
 #include "uQVControls.h"
 #include "uSheetList.h"
+#include "uStaleCover.h"
 #include "uTerminal.h"
 
 namespace {
@@ -48,5 +49,16 @@ void HideAllCompileStates()
         e->HideCompileState();
         if (!e->IsSubElement && e->HideInRun)
             e->setVisible(false);
+    });
+}
+
+void MarkStaleValues(bool stale)
+{
+    TSheetList *list = SheetList();
+    if (!list)
+        return;
+    list->ForEachQVElement([stale](TQVElement *e) {
+        if (!e->IsSubElement)
+            ShowStale(*e, stale && HasStaleValue(*e));
     });
 }

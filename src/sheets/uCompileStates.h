@@ -10,3 +10,6 @@ void SetCompileStateGate(std::function<bool()> gate);
 void ShowAllCompileStates();
 void HideAllCompileStates();
 bool CompileStatesShown();
+// Lays the stale wash over every instrument with a formula that does not compile (after a
+// compile, outside edit mode), or takes every wash away (stale false: edit mode).
+void MarkStaleValues(bool stale);

@@ -1,35 +1,15 @@
 #include "uCopyPaste.h"
 
+#include "uInstrumentId.h"
 #include "uQVControls.h"
 #include "uSheetList.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QRandomGenerator>
 #include <QtEndian>
 
 const QString TCopyPaste::Format = QStringLiteral("CF_QVELEMENT");
-
-namespace {
-const char *const IdProperty = "qvCopyId";
-}
-
-// Starting at a random value makes an identifier from another program instance unlikely to
-// name one of ours; even then it would only ever duplicate a living instrument.
-TCopyPaste::TCopyPaste() : m_nextId(QRandomGenerator::global()->generate() | 1u) {}
-
-uint32_t TCopyPaste::IdOf(TQVElement *e)
-{
-    const QVariant v = e->property(IdProperty);
-    if (v.isValid())
-        return v.toUInt();
-    uint32_t id = m_nextId++;
-    if (id == 0)
-        id = m_nextId++;
-    e->setProperty(IdProperty, id);
-    return id;
-}
 
 void TCopyPaste::Copy(TQVElement *e)
 {
@@ -39,7 +19,7 @@ void TCopyPaste::Copy(TQVElement *e)
     m_stream.setData(QByteArray());
     m_stream.open(QIODevice::WriteOnly);
     char bytes[4];
-    qToLittleEndian(IdOf(e), bytes);
+    qToLittleEndian(InstrumentId(e), bytes);
     m_stream.write(bytes, 4);
     m_stream.close();
     auto *mime = new QMimeData;
@@ -73,13 +53,5 @@ TQVElement *TCopyPaste::PastedElement(const TSheetList &sheets)
 {
     bool ok = false;
     const uint32_t id = Paste(ok);
-    if (!ok)
-        return nullptr;
-    for (TSheet *s : sheets.Sheets())
-        for (TQVElement *e : s->Elements()) {
-            const QVariant v = e->property(IdProperty);
-            if (!e->IsSubElement && v.isValid() && v.toUInt() == id)
-                return e;
-        }
-    return nullptr;
+    return ok ? FindInstrument(sheets, id) : nullptr;
 }

@@ -1,12 +1,16 @@
 #include "uEditMode.h"
 
 #include "uChannelTable.h"
+#include "uEditCommands.h"
+#include "uEditHistory.h"
 #include "uEditPanel.h"
+#include "uInstrumentId.h"
 #include "uPropertyEditor.h"
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uSheetList.h"
 #include "uSheetScrollBox.h"
+#include "uStatusLine.h"
 #include "uTabLeiste.h"
 
 #include <QKeyEvent>
@@ -49,6 +53,7 @@ void TEditMode::Enter()
     }
     m_host->SetHostColour(EditHostColour);
     m_host->UpdateStripColour();
+    m_host->History().ModeChanged();
 }
 
 void TEditMode::Leave()
@@ -65,6 +70,7 @@ void TEditMode::Leave()
     ClearSelection();
     m_host->SetHostColour(RunHostColour);
     m_host->UpdateStripColour();
+    m_host->History().ModeChanged();
 }
 
 std::vector<TEditCompView *> TEditMode::Marked() const
@@ -113,6 +119,19 @@ void TEditMode::PlaceMarkers()
             m.Marker->Place();
 }
 
+void TEditMode::KeepLivingSelection()
+{
+    for (auto it = m_marked.begin(); it != m_marked.end();) {
+        if (it->View) {
+            ++it;
+            continue;
+        }
+        delete it->Marker.data();
+        it = m_marked.erase(it);
+    }
+    PlaceMarkers();
+}
+
 void TEditMode::DeleteMarkedElements()
 {
     if (m_marked.empty())
@@ -120,34 +139,32 @@ void TEditMode::DeleteMarkedElements()
     TPropertyEditor::Hide();
     const std::vector<TQVElement *> doomed = MarkedElements();
     ClearSelection();
-    DestroyElements(doomed);
+    m_host->History().Perform(new TInstrumentsCommand(doomed, QStringLiteral("Löschen")));
 }
 
 void TEditMode::ToFront(TEditCompView *view)
 {
-    if (!view)
+    TSheet *s = view ? SheetOf(view->Element()) : nullptr;
+    if (!s)
         return;
-    TQVElement *e = view->Element();
-    e->raise();
-    view->raise();
-    if (TSheet *s = SheetOf(e))
-        s->MoveElementToFront(e);
-    if (TSheet *s = CurrentSheet())
-        s->EditPanel()->raise();
+    int last = -1;
+    for (TQVElement *e : s->Elements())
+        if (!e->IsSubElement)
+            ++last;
+    if (s->StackIndexOf(view->Element()) != last)
+        m_host->History().Perform(
+            new TStackCommand(view->Element(), last, QStringLiteral("Nach Vorne")));
     PlaceMarkers();
 }
 
 void TEditMode::ToBack(TEditCompView *view)
 {
-    if (!view)
+    TSheet *s = view ? SheetOf(view->Element()) : nullptr;
+    if (!s)
         return;
-    TQVElement *e = view->Element();
-    e->lower();
-    view->lower();
-    if (TSheet *s = SheetOf(e))
-        s->MoveElementToBack(e);
-    if (TSheet *s = CurrentSheet())
-        s->EditPanel()->raise();
+    if (s->StackIndexOf(view->Element()) != 0)
+        m_host->History().Perform(
+            new TStackCommand(view->Element(), 0, QStringLiteral("Nach Hinten")));
     PlaceMarkers();
 }
 
@@ -170,7 +187,24 @@ void TEditMode::CopyFromKeyboard()
 TQVElement *TEditMode::Paste()
 {
     TQVElement *source = m_host->CopyPaste().PastedElement(m_host->Sheets());
-    return source ? source->Duplicate() : nullptr;
+    if (!source) {
+        bool onClipboard = false;
+        m_host->CopyPaste().Paste(onClipboard);
+        if (onClipboard)
+            TStatusLine::Show(QStringLiteral("Einfügen: Das kopierte Instrument gibt es nicht "
+                                             "mehr."));
+        return nullptr;
+    }
+    return AddInstrument([source] { return source->Duplicate(); }, QStringLiteral("Einfügen"));
+}
+
+TQVElement *TEditMode::AddInstrument(const std::function<TQVElement *()> &make,
+                                     const QString &step)
+{
+    TQVElement *made = nullptr;
+    m_host->History().Perform(
+        new TInstrumentsCommand([&made, make] { return made = make(); }, step));
+    return made;
 }
 
 QPoint TEditMode::SheetPos(QMouseEvent *event) const
@@ -234,16 +268,17 @@ void TEditMode::PointerMoved(QWidget *, QMouseEvent *event)
     }
 }
 
-void TEditMode::MoveMarkedToSnapshots()
+void TEditMode::MoveMarkedToSnapshots(bool continues)
 {
+    std::vector<TMove> moves;
+    bool moved = false;
     for (TEditCompView *v : Marked()) {
         TQVElement *e = v->Element();
-        const QPoint target = v->pos();
-        e->SetSyncSuspended(true);
-        e->SetLeft(target.x());
-        e->SetTop(target.y());
-        e->SetSyncSuspended(false);
+        moves.push_back({InstrumentId(e), e->pos(), v->pos()});
+        moved = moved || e->pos() != v->pos();
     }
+    if (moved)
+        m_host->History().Perform(new TMoveCommand(std::move(moves), continues));
 }
 
 void TEditMode::SnapshotReleased(TEditCompView *view, QMouseEvent *event)
@@ -297,19 +332,21 @@ bool TEditMode::HandleKey(QKeyEvent *event)
     if (!m_editMode)
         return false;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (ctrl && event->key() == Qt::Key_V)
+    if (ctrl && event->key() == Qt::Key_V) {
         Paste();
+        return true;
+    }
     if (m_marked.empty())
         return false;
     if (ctrl && event->key() == Qt::Key_C) {
         CopyFromKeyboard();
         return true;
     }
-    auto nudge = [this](auto step) {
+    auto nudge = [this, event](auto step) {
         for (TEditCompView *v : Marked())
             v->move(step(v->pos()));
+        MoveMarkedToSnapshots(event->isAutoRepeat());
         PlaceMarkers();
-        MoveMarkedToSnapshots();
         // The first marked instrument stays in sight when it is nudged past the edge.
         const std::vector<TEditCompView *> marked = Marked();
         if (TSheetScrollBox *box = CurrentScrollBox();

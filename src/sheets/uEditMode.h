@@ -1,12 +1,14 @@
 #pragma once
 // The program's edit state: whether edit mode is on, the selected snapshots with their markers,
 // dragging, nudging on the 10-pixel grid, deleting, stacking order and the copy and paste
-// commands. One instance, owned by TRunSheet. User-interface thread only.
+// commands. What changes the project is a step of the edit history (TEditHistory). One
+// instance, owned by TRunSheet. User-interface thread only.
 #include "uEditPanel.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,7 +48,11 @@ public:
     void SelectElement(TQVElement *e);
     void ClearSelection();
     void PlaceMarkers();
-    // Destroys the marked instruments (no question asked); nothing when none is marked.
+    // After undo or redo: marks of instruments that went are dropped, the others follow their
+    // instruments.
+    void KeepLivingSelection();
+    // Destroys the marked instruments (no question asked: undo brings them back); nothing when
+    // none is marked.
     void DeleteMarkedElements();
 
     // --- menu commands; RightClicked is the snapshot the snapshot menu was opened on
@@ -56,8 +62,12 @@ public:
     void ToBack(TEditCompView *view);
     void CopyFromMenu();
     void CopyFromKeyboard();
-    // Duplicates the clipboard's instrument onto the current sheet if it still exists.
+    // Duplicates the clipboard's instrument onto the current sheet if it still exists; when it
+    // is gone the status line says so.
     TQVElement *Paste();
+    // A new instrument made by make on the current sheet, as one step of the history.
+    TQVElement *AddInstrument(const std::function<TQVElement *()> &make,
+                              const QString &step = QStringLiteral("Neues Instrument"));
 
     // --- input, forwarded by the overlays, snapshots and the host form
     void SnapshotPressed(TEditCompView *view, QMouseEvent *event);
@@ -73,7 +83,8 @@ public:
 
 private:
     QPoint SheetPos(QMouseEvent *event) const;
-    void MoveMarkedToSnapshots();
+    // Moves the marked instruments to where their snapshots are now, as one step.
+    void MoveMarkedToSnapshots(bool continues = false);
     void HideSidePanels();
 
     TRunSheet *m_host;

@@ -1,5 +1,7 @@
 #include "uRunSheet.h"
 
+#include "uEditCommands.h"
+#include "uEditHistory.h"
 #include "uEditMode.h"
 #include "uEditPanel.h"
 #include "uFileLoader.h"
@@ -31,8 +33,20 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
     m_edit = std::make_unique<TEditMode>(this);
     m_edit->setParent(nullptr); // owned by the unique_ptr
 
+    m_history = new TEditHistory(this);
+    TPropertyEditor::SetChangeRecorder(
+        [this](QObject *object, const std::function<void()> &change) {
+            m_history->RecordChange(object, change);
+        });
+
     m_tabLeiste = new TTabLeiste(this);
+    m_tabLeiste->SetRequestHook(
+        [this](TTabLeiste::TRequest request, int index, const QString &caption) {
+            TabRequest(int(request), index, caption);
+        });
     connect(m_tabLeiste, &TTabLeiste::OnAdd, this, [this] { AddSheet(); });
+    connect(m_tabLeiste, &TTabLeiste::OnInsert, this,
+            [this](TTabLeiste *, int i) { InsertSheet(i); });
     connect(m_tabLeiste, &TTabLeiste::OnChange, this, [this] { SheetChange(); });
     connect(m_tabLeiste, &TTabLeiste::OnDelete, this, [this](TTabLeiste *, int i) { DeleteSheet(i); });
     connect(m_tabLeiste, &TTabLeiste::OnMove, this,
@@ -75,6 +89,9 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
 TRunSheet::~TRunSheet()
 {
     qApp->removeEventFilter(this);
+    TPropertyEditor::SetChangeRecorder({});
+    m_history->blockSignals(true); // no one hears of the history while the window goes
+    m_history->Clear();
     m_edit->ClearSelection();
     // Sheets (with their instruments) go first, while the sheet list is still installed.
     while (m_sheets.Count() > 0)
@@ -117,6 +134,43 @@ TSheet *TRunSheet::CreateFirstSheet()
 TSheet *TRunSheet::AddSheet()
 {
     return NewSheet();
+}
+
+TSheet *TRunSheet::InsertSheet(int i)
+{
+    TSheet *sheet = NewSheet();
+    m_sheets.Move(m_sheets.Count() - 1, i);
+    return sheet;
+}
+
+void TRunSheet::TabRequest(int request, int index, const QString &caption)
+{
+    using R = TTabLeiste::TRequest;
+    const int count = m_tabLeiste->Count();
+    QUndoCommand *step = nullptr;
+    switch (R(request)) {
+    case R::Add:
+        step = new TAddSheetCommand(this);
+        break;
+    case R::Delete:
+        if (count > 1 && index >= 0 && index < count)
+            step = new TDeleteSheetCommand(this, index);
+        break;
+    case R::MoveLeft:
+        if (index > 0 && index < count)
+            step = new TMoveSheetCommand(this, index, false);
+        break;
+    case R::MoveRight:
+        if (index >= 0 && index < count - 1)
+            step = new TMoveSheetCommand(this, index, true);
+        break;
+    case R::Rename:
+        if (index >= 0 && index < count)
+            step = new TRenameSheetCommand(this, index, caption);
+        break;
+    }
+    if (step)
+        m_history->Perform(step);
 }
 
 void TRunSheet::SheetChange()
@@ -162,6 +216,7 @@ void TRunSheet::NewProject()
 {
     m_edit->ClearSelection();
     TPropertyEditor::Hide();
+    m_history->Clear();
     while (m_sheets.Count() > 1)
         delete m_sheets.Sheet(m_sheets.Count() - 1);
     TSheet *first = m_sheets.Sheet(0);

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QMenu;
+class TEditHistory;
 class TEditMode;
 class TFileLoad;
 class TTabLeiste;
@@ -39,6 +40,7 @@ public:
     TUiMailbox *Mailbox() const { return m_mailbox; }
     TSheetList &Sheets() { return m_sheets; }
     TEditMode &Edit() { return *m_edit; }
+    TEditHistory &History() { return *m_history; }
     TCopyPaste &CopyPaste() { return m_copyPaste; }
 
     // --- sheet operations
@@ -46,6 +48,8 @@ public:
     TSheet *CreateFirstSheet();
     // OnAdd: a new hidden sheet at the end of the list.
     TSheet *AddSheet();
+    // OnInsert: a new hidden sheet at index i.
+    TSheet *InsertSheet(int i);
     // OnChange: shows the sheet of the selected tab.
     void SheetChange();
     // OnDelete: clears and destroys sheet i.
@@ -53,7 +57,8 @@ public:
     // OnMove: swaps the two sheets.
     void MoveSheet(int from, int to);
     // "Neu": deletes every sheet but the first, clears it, resets the tab strip and its
-    // background, makes it current and sets ReuseFirstSheet. Clears the selection.
+    // background, makes it current and sets ReuseFirstSheet. Clears the selection and the edit
+    // history.
     void NewProject();
     // The sheet a "QVSHEET" section being read goes into (may add and select a tab).
     TSheet *SectionTarget();
@@ -96,9 +101,12 @@ protected:
 private:
     TSheet *NewSheet();
     QRect SheetRect() const;
+    // The tab strip's menu and rename box: each request becomes a step of the history.
+    void TabRequest(int request, int index, const QString &caption);
 
     TSheetList m_sheets;
     std::unique_ptr<TEditMode> m_edit;
+    TEditHistory *m_history; // child QObject
     TCopyPaste m_copyPaste;
     TTabLeiste *m_tabLeiste;
     TUiMailbox *m_mailbox = new TUiMailbox(this); // work queued by the decoding thread

@@ -99,22 +99,45 @@ bool TSheet::Contains(const TQVElement *e) const
     return std::find(m_elements.begin(), m_elements.end(), e) != m_elements.end();
 }
 
-void TSheet::MoveElementToFront(TQVElement *e)
+int TSheet::StackIndexOf(const TQVElement *e) const
 {
-    const auto it = std::find(m_elements.begin(), m_elements.end(), e);
-    if (it == m_elements.end())
-        return;
-    m_elements.erase(it);
-    m_elements.push_back(e);
+    int index = 0;
+    for (const TQVElement *x : m_elements) {
+        if (x == e)
+            return x->IsSubElement ? -1 : index;
+        if (!x->IsSubElement)
+            ++index;
+    }
+    return -1;
 }
 
-void TSheet::MoveElementToBack(TQVElement *e)
+void TSheet::MoveElementToStackIndex(TQVElement *e, int index)
 {
     const auto it = std::find(m_elements.begin(), m_elements.end(), e);
-    if (it == m_elements.end())
+    if (it == m_elements.end() || e->IsSubElement)
         return;
     m_elements.erase(it);
-    m_elements.insert(m_elements.begin(), e);
+    auto at = m_elements.begin();
+    for (int seen = 0; at != m_elements.end(); ++at) {
+        if ((*at)->IsSubElement)
+            continue;
+        if (seen++ == index)
+            break;
+    }
+    m_elements.insert(at, e);
+    Restack();
+}
+
+void TSheet::Restack()
+{
+    for (TQVElement *e : m_elements) {
+        if (e->IsSubElement)
+            continue;
+        e->raise();
+        if (TEditCompView *view = EditCompOf(e))
+            view->raise();
+    }
+    m_editPanel->raise();
 }
 
 void TSheet::Clear()
@@ -253,6 +276,16 @@ void TSheetList::Swap(int from, int to)
     if (!Sheet(from) || !Sheet(to))
         return;
     std::swap(m_sheets[size_t(from)], m_sheets[size_t(to)]);
+    Publish();
+}
+
+void TSheetList::Move(int from, int to)
+{
+    if (!Sheet(from) || !Sheet(to) || from == to)
+        return;
+    TSheet *sheet = m_sheets[size_t(from)];
+    m_sheets.erase(m_sheets.begin() + from);
+    m_sheets.insert(m_sheets.begin() + to, sheet);
     Publish();
 }
 

@@ -29,9 +29,13 @@ public:
     void RemoveElement(TQVElement *e) override;
     QWidget *ListWidget() override { return this; }
     bool Contains(const TQVElement *e) const;
-    // Moves e to the end (top) or the start (bottom) of Elements; the widgets are not touched.
-    void MoveElementToFront(TQVElement *e);
-    void MoveElementToBack(TQVElement *e);
+    // The place of e among the sheet's instruments (sub-elements not counted), -1 if absent.
+    int StackIndexOf(const TQVElement *e) const;
+    // Moves e to that place among the instruments (the end when past it) and stacks the widgets
+    // anew.
+    void MoveElementToStackIndex(TQVElement *e, int index);
+    // Stacks the instruments and their snapshots in list order, the overlay above them.
+    void Restack();
 
     // Destroys every instrument (not the sub-elements, which die with their instrument),
     // from the last to the first, and empties Elements.
@@ -97,6 +101,9 @@ public:
     void RemoveSheet(TSheet *sheet);
     // Swaps the sheets at the two indices; ignored unless both are valid.
     void Swap(int from, int to);
+    // Moves the sheet at from to index to, the sheets between shifting by one; ignored unless
+    // both are valid.
+    void Move(int from, int to);
     TSheet *CurrentSheet() const { return m_current; }
     void SetCurrentSheet(TSheet *sheet);
 

@@ -41,25 +41,53 @@ TTabLeiste::TTabLeiste(QWidget *parent) : QWidget(parent)
 void TTabLeiste::BuildMenu()
 {
     m_menu = new QMenu(this);
-    auto onMenuTab = [this](void (TTabLeiste::*command)(int)) {
-        return [this, command] {
+    auto onMenuTab = [this](TRequest request) {
+        return [this, request] {
             const int i = MenuTab();
             if (i >= 0)
-                (this->*command)(i);
+                Request(request, i);
         };
     };
     connect(m_menu->addAction(QStringLiteral("Neues Blatt")), &QAction::triggered, this,
-            &TTabLeiste::AddTab);
+            [this] { Request(TRequest::Add, Count()); });
     connect(m_menu->addAction(QStringLiteral("Blatt Löschen")), &QAction::triggered, this,
-            onMenuTab(&TTabLeiste::DeleteTab));
+            onMenuTab(TRequest::Delete));
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("Nach Links")), &QAction::triggered, this,
-            onMenuTab(&TTabLeiste::MoveLeft));
+            onMenuTab(TRequest::MoveLeft));
     connect(m_menu->addAction(QStringLiteral("Nach Rechts")), &QAction::triggered, this,
-            onMenuTab(&TTabLeiste::MoveRight));
+            onMenuTab(TRequest::MoveRight));
     m_menu->addSeparator();
-    connect(m_menu->addAction(QStringLiteral("Umbenennen")), &QAction::triggered, this,
-            onMenuTab(&TTabLeiste::Rename));
+    // Renaming asks only when the edit is done (FinishRename).
+    connect(m_menu->addAction(QStringLiteral("Umbenennen")), &QAction::triggered, this, [this] {
+        if (const int i = MenuTab(); i >= 0)
+            Rename(i);
+    });
+}
+
+void TTabLeiste::Request(TRequest request, int index, const QString &caption)
+{
+    if (m_requestHook) {
+        m_requestHook(request, index, caption);
+        return;
+    }
+    switch (request) {
+    case TRequest::Add:
+        AddTab();
+        break;
+    case TRequest::Delete:
+        DeleteTab(index);
+        break;
+    case TRequest::MoveLeft:
+        MoveLeft(index);
+        break;
+    case TRequest::MoveRight:
+        MoveRight(index);
+        break;
+    case TRequest::Rename:
+        SetCaption(index, caption);
+        break;
+    }
 }
 
 TTab *TTabLeiste::NewTab(const QString &caption)
@@ -201,7 +229,23 @@ void TTabLeiste::FinishRename()
         return;
     m_renameTab = nullptr; // hiding the edit below ends editing a second time
     m_renameEdit->hide();
-    tab->SetCaption(m_renameEdit->text());
+    const QString caption = m_renameEdit->text();
+    if (caption != tab->Caption())
+        Request(TRequest::Rename, IndexOf(tab), caption);
+    Layout();
+}
+
+void TTabLeiste::InsertTab(int i, const QString &caption)
+{
+    if (i < 0 || i > Count())
+        return;
+    TTab *tab = NewTab(caption);
+    m_tabs.insert(m_tabs.begin() + i, tab);
+    if (i <= m_activeIndex)
+        ++m_activeIndex;
+    if (i <= m_previousIndex)
+        ++m_previousIndex;
+    emit OnInsert(this, i);
     Layout();
 }
 

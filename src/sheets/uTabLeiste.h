@@ -1,10 +1,11 @@
 #pragma once
 // TTabLeiste: the strip of sheet tabs below the sheets. It owns only the tabs; the sheet list
-// follows through the four events (OnChange, OnAdd, OnDelete, OnMove) and never the other way
-// round, so tab i always belongs to sheet i as long as every event is handled.
+// follows through the events (OnChange, OnAdd, OnInsert, OnDelete, OnMove) and never the other
+// way round, so tab i always belongs to sheet i as long as every event is handled.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -55,6 +56,14 @@ public:
     void HomeClick();
     // Back to the single tab "Blatt 1", selected.
     void Reset();
+    // A tab at i (0..Count) with caption, not selected; fires OnInsert. Undo of a delete.
+    void InsertTab(int i, const QString &caption);
+
+    // What the menu and the rename box ask for. With a hook installed (the edit history), a
+    // request goes to it instead of acting at once, and the hook calls the commands above.
+    enum class TRequest { Add, Delete, MoveLeft, MoveRight, Rename };
+    using TRequestHook = std::function<void(TRequest request, int index, const QString &caption)>;
+    void SetRequestHook(TRequestHook hook) { m_requestHook = std::move(hook); }
 
     QMenu *Menu() const { return m_menu; }
     // Index of the tab the menu was last opened on, -1 if none or gone.
@@ -67,6 +76,7 @@ public:
 signals:
     void OnChange(TTabLeiste *strip);
     void OnAdd(TTabLeiste *strip);
+    void OnInsert(TTabLeiste *strip, int index);
     void OnDelete(TTabLeiste *strip, int index);
     void OnMove(TTabLeiste *strip, int from, int to);
 
@@ -85,6 +95,7 @@ private:
     void FinishRename();
     void OnTabClicked(TTab *tab, Qt::MouseButton button, const QPoint &globalPos);
     void BuildMenu();
+    void Request(TRequest request, int index, const QString &caption = QString());
 
     std::vector<TTab *> m_tabs; // children of the strip
     int m_activeIndex = 0;
@@ -100,4 +111,5 @@ private:
     QPointer<TTab> m_menuTab;
     QLineEdit *m_renameEdit;
     QPointer<TTab> m_renameTab;
+    TRequestHook m_requestHook;
 };

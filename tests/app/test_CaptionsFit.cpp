@@ -8,6 +8,7 @@
 #include "uQVControls.h"
 #include "uQVKinds.h"
 #include "uRibbonButton.h"
+#include "uStatusShape.h"
 #include "uTabBar.h"
 #include "uTermSheet.h"
 
@@ -43,7 +44,8 @@ QString ButtonClipped(const QAbstractButton *b)
     return Clipped(b, b->text(), b->sizeHint().width());
 }
 
-class CaptionsFit : public ::testing::Test
+// At the designed size and at the smallest the window allows.
+class CaptionsFit : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -51,14 +53,17 @@ protected:
         SetDecimalSeparator(u',');
         form = std::make_unique<TMainForm>();
         Init(*form);
-        form->resize(TMainForm::DesignWidth, TMainForm::DesignHeight);
+        if (GetParam())
+            form->resize(form->minimumSize());
+        else
+            form->resize(TMainForm::DesignWidth, TMainForm::DesignHeight);
         form->show();
     }
     void TearDown() override { form.reset(); }
     std::unique_ptr<TMainForm> form;
 };
 
-TEST_F(CaptionsFit, EveryRibbonButtonShowsItsCaptionWhole)
+TEST_P(CaptionsFit, EveryRibbonButtonShowsItsCaptionWhole)
 {
     const QList<TRibbonButton *> buttons = form->findChildren<TRibbonButton *>();
     ASSERT_FALSE(buttons.isEmpty());
@@ -72,7 +77,7 @@ TEST_F(CaptionsFit, EveryRibbonButtonShowsItsCaptionWhole)
             EXPECT_LE(caption.right(), b->width() - 3);
             EXPECT_LE(caption.bottom(), b->height() - 2);
         }
-        // The button itself lies within the window at its designed size.
+        // The button itself lies within the window.
         EXPECT_LT(b->mapTo(form.get(), QPoint(b->width() - 1, 0)).x(), form->width());
         const QStringList watched = {QStringLiteral("Textinstrumente"),
                                      QStringLiteral("Schaltinstrumente"),
@@ -86,7 +91,7 @@ TEST_F(CaptionsFit, EveryRibbonButtonShowsItsCaptionWhole)
         EXPECT_TRUE(seen) << "a caption the ribbon is known to hold went missing";
 }
 
-TEST_F(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
+TEST_P(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
 {
     // A page wider than the window squeezes its groups: buttons then cover their neighbours'
     // captions, which the check of each button alone does not see.
@@ -128,7 +133,7 @@ TEST_F(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
     }
 }
 
-TEST_F(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
+TEST_P(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
 {
     int rows = 0;
     for (const TInstrumentKind &kind : InstrumentKinds()) {
@@ -161,7 +166,7 @@ TEST_F(CaptionsFit, EveryPropertyRowOfEveryKindShowsItsTextsWhole)
     EXPECT_GT(rows, 0);
 }
 
-TEST_F(CaptionsFit, TheHelpTextOfEveryRibbonPageIsShownWhole)
+TEST_P(CaptionsFit, TheHelpTextOfEveryRibbonPageIsShownWhole)
 {
     struct Page { int mode; QWidget *page; };
     const Page pages[] = {{ModeConsole, form->PageConsole},
@@ -186,7 +191,7 @@ TEST_F(CaptionsFit, TheHelpTextOfEveryRibbonPageIsShownWhole)
     }
 }
 
-TEST_F(CaptionsFit, TheTerminalShowsItsEightyColumnsBesideTheScrollBar)
+TEST_P(CaptionsFit, TheTerminalShowsItsEightyColumnsBesideTheScrollBar)
 {
     form->TabBar->SelectTab(ModeTerminal);
     QPlainTextEdit *memo = form->TerminalSheet->Memo1;
@@ -195,5 +200,35 @@ TEST_F(CaptionsFit, TheTerminalShowsItsEightyColumnsBesideTheScrollBar)
                      2 * int(memo->document()->documentMargin());
     EXPECT_GE(memo->viewport()->width(), need);
 }
+
+TEST_P(CaptionsFit, EveryModeTabCanBeClickedBesideTheStatus)
+{
+    const QRect status = form->ConnectStatus3->geometry().united(form->Alive->geometry());
+    for (int i = 0; i < form->TabBar->Count(); ++i) {
+        QWidget *tab = form->TabBar->Tab(i);
+        SCOPED_TRACE(tab->objectName().toStdString() + " " + std::to_string(i));
+        const QRect r(tab->mapTo(form.get(), QPoint(0, 0)), tab->size());
+        EXPECT_LE(r.right(), form->width() - 1);
+        EXPECT_FALSE(r.intersects(status));
+        QWidget *top = form->childAt(r.center());
+        EXPECT_TRUE(top == tab || tab->isAncestorOf(top))
+            << "covered by " << (top ? top->metaObject()->className() : "nothing");
+    }
+}
+
+TEST(CaptionsFitSmallest, TheWindowCannotBeMadeNarrowerThanItsTabsAndStatus)
+{
+    TMainForm form;
+    Init(form);
+    form.show();
+    form.resize(400, 200);
+    EXPECT_GE(form.width(), form.minimumWidth());
+    EXPECT_GE(form.minimumWidth(), form.TabBar->x() + form.TabBar->TabsWidth());
+    EXPECT_LE(form.minimumWidth(), TMainForm::DesignWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CaptionsFit, ::testing::Bool(), [](const auto &info) {
+    return std::string(info.param ? "Smallest" : "Designed");
+});
 
 } // namespace

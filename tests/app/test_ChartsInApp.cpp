@@ -32,6 +32,8 @@ protected:
         SetDecimalSeparator(u',');
         form = std::make_unique<TMainForm>();
         Init(*form);
+        // What these tests build is thrown away by "Neu" and "Öffnen" without a question.
+        form->Files->Dialogs.AskUnsaved = [](const QString &) { return TUnsavedAnswer::Discard; };
         TQVPort::DeleteAll();
         udp = new TUDPPort;
         udp->SetIp(QStringLiteral("127.0.0.1"));

@@ -37,6 +37,8 @@ protected:
         SetDecimalSeparator(u',');
         form = std::make_unique<TMainForm>();
         Init(*form);
+        // What these tests build is thrown away by "Neu" and "Öffnen" without a question.
+        form->Files->Dialogs.AskUnsaved = [](const QString &) { return TUnsavedAnswer::Discard; };
         // The device: a socket of its own that the program sends to and receives from.
         ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
         TQVPort::DeleteAll();

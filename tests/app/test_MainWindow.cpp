@@ -73,6 +73,10 @@ protected:
             return saveAnswer;
         };
         form->Files->Dialogs.Message = [this](const QString &text) { messages << text; };
+        form->Files->Dialogs.AskUnsaved = [this](const QString &) {
+            ++unsavedQuestions;
+            return unsavedAnswer;
+        };
     }
     void TearDown() override { form.reset(); }
 
@@ -103,6 +107,8 @@ protected:
     QString openFilter, saveFilter;
     int saveDialogs = 0;
     QStringList messages;
+    TUnsavedAnswer unsavedAnswer = TUnsavedAnswer::Discard;
+    int unsavedQuestions = 0;
 };
 
 TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
@@ -117,9 +123,9 @@ TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
         EXPECT_EQ(form->TabBar->Tab(i)->Caption(), modes[i]);
     EXPECT_EQ(Captions(form->PageRun), QStringList({"Verbinden", "Trennen", "Werte löschen"}));
     EXPECT_EQ(Captions(form->PageEdit),
-              QStringList({"Entfernen", "Analog/Digital", "Diagramme", "Textinstrumente",
-                           "Schaltinstrumente", "Optische Instr.", "Erweiterte Instr.",
-                           "Kanalliste", "Hintergrund"}));
+              QStringList({"Entfernen", "Rückgängig", "Wiederholen", "Analog/Digital",
+                           "Diagramme", "Textinstrumente", "Schaltinstrumente",
+                           "Optische Instr.", "Erweiterte Instr.", "Kanalliste", "Hintergrund"}));
     EXPECT_EQ(Captions(form->PageConsole), QStringList({"Verbinden", "Trennen"}));
     EXPECT_EQ(Captions(form->PageTerm), QStringList({"Verbinden", "Trennen"}));
     EXPECT_EQ(Captions(form->PageInterface),

@@ -4,6 +4,7 @@
 #include "uQVColor.h"
 #include "uQVControls.h"
 #include "uSendAnim.h"
+#include "uStatusLine.h"
 
 #include <QImage>
 #include <cmath>
@@ -387,7 +388,12 @@ TEST_F(ElementTest, SendConventionDecidesAndMarks)
         TQVElement *out = TQVElement::CreateSubElement(&e, 3);
         out->CompiledOk = c.compiled;
         out->OutChannel = 5;
+        TStatusLine::Clear();
         EXPECT_EQ(e.SendNumber(*out, 12.3), c.expected);
+        // Only a refusal is the user's to mend; it is said in the status line.
+        EXPECT_EQ(TStatusLine::Text(), c.expected == TActivity::Refused
+                                           ? "Nicht gesendet: Die Formel ist fehlerhaft."
+                                           : "");
         const auto bars = Bars(&e);
         ASSERT_EQ(bars.size(), 1);
         EXPECT_EQ(bars[0]->Colour(), c.colour);
@@ -409,8 +415,12 @@ TEST_F(ElementTest, NumbersWithoutADigitTextAreRefused)
     TQVElement *out = TQVElement::CreateSubElement(&e, 3);
     out->CompiledOk = true;
     out->OutChannel = 5;
-    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+    e.SetDenom(QStringLiteral("Sollwert"));
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        TStatusLine::Clear();
         EXPECT_EQ(e.SendNumber(*out, v), TActivity::Refused) << v;
+        EXPECT_EQ(TStatusLine::Text(), "Sollwert: Nicht gesendet: Der Wert ist keine Zahl.");
+    }
     EXPECT_TRUE(port.Sent.empty());
     EXPECT_EQ(e.SendNumber(*out, -1e300), TActivity::Sent);
     EXPECT_EQ(port.Sent, std::vector<QString>{QStringLiteral("#5F-1E300;")});

@@ -7,6 +7,7 @@
 #include "uQVNumericDisp.h"
 #include "uQVStringSend.h"
 #include "uSendAnim.h"
+#include "uStatusLine.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,7 @@ TEST_F(StringSendTest, TextsThatWouldBreakTheFrameAreRefusedAndKept)
             SCOPED_TRACE((text + (connected ? " connected" : " not connected")).toStdString());
             Env.Term.Connected = connected;
             Port.Sent.clear();
+            TStatusLine::Clear();
             Out->InputEdit->setText(text);
             const TActivity shown = Out->Send();
             EXPECT_EQ(Out->InputEdit->text(), text);
@@ -116,12 +118,15 @@ TEST_F(StringSendTest, TextsThatWouldBreakTheFrameAreRefusedAndKept)
                 EXPECT_EQ(shown, connected ? TActivity::Sent : TActivity::NotSent);
                 EXPECT_EQ(Port.Sent.size(), connected ? 1u : 0u);
                 EXPECT_TRUE(Out->InputEdit->toolTip().isEmpty());
+                EXPECT_TRUE(TStatusLine::Text().isEmpty());
             } else {
                 // Refused whatever the connection: the text itself cannot go out.
                 EXPECT_EQ(shown, TActivity::Refused);
                 EXPECT_TRUE(Port.Sent.empty());
                 EXPECT_EQ(BarColours().back(), AnimRed);
                 EXPECT_TRUE(Out->InputEdit->toolTip().contains(u';'));
+                // Said where the user looks too, not only on hover.
+                EXPECT_EQ(TStatusLine::Text(), Out->InputEdit->toolTip());
             }
         }
     }

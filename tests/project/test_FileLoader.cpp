@@ -381,6 +381,40 @@ TEST_F(FileLoaderTest, PortsAreWrittenInListOrderWithTheirOwnDefinition)
     EXPECT_TRUE(TQVPort::PortList().empty());
 }
 
+TEST_F(FileLoaderTest, ASnapshotSetsBackExactlyWhatChangedAndMakesACopy)
+{
+    TGauge g;
+    g.MinScale = 0.1 + 0.2; // a value the text form would round
+    g.Font.Bold = true;
+    g.Colors = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    g.Captions[1] = QStringLiteral("Mitte");
+    const TFLSnapshot before = loader.Snapshot(*gauges, TFLItem::Of(&g));
+    ASSERT_EQ(before.Values.size(), size_t(gauges->Count()));
+
+    g.Decimal = 5;
+    g.Denom = QStringLiteral("neu");
+    g.Top = 400;
+    g.Colors[2] = 0;
+    g.Font.Size = 30;
+    g.Calls.clear();
+    EXPECT_NE(loader.Snapshot(*gauges, TFLItem::Of(&g)), before);
+    EXPECT_TRUE(loader.Restore(*gauges, TFLItem::Of(&g), before));
+    EXPECT_FALSE(loader.Loading());
+    EXPECT_EQ(loader.Snapshot(*gauges, TFLItem::Of(&g)), before);
+    EXPECT_EQ(g.MinScale, 0.1 + 0.2);
+    EXPECT_EQ(g.Colors[2], 0x000000FFu);
+    // Only the setters of what differed ran, in entry order.
+    EXPECT_EQ(g.Calls, QStringList({"decimal", "left", "top", "denom", "font"}));
+
+    // A new object from the section's target with the same values.
+    const TFLItem copy = loader.Recreate(*gauges, before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(copy.As<TGauge>(), made[0].get());
+    EXPECT_EQ(loader.Snapshot(*gauges, copy), before);
+    // A snapshot of another section does not fit.
+    EXPECT_FALSE(loader.Restore(*gauges, TFLItem::Of(&g), TFLSnapshot{}));
+}
+
 TEST(LineReader, PushBackAndLineEndsAcrossReads)
 {
     // A CR LF split between two reads of the device is still one line end.

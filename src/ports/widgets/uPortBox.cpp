@@ -29,7 +29,8 @@ TPortBoxPanel::TPortBoxPanel(int kind, const QString &title, const QString &icon
     : QFrame(parent), Kind(kind), TitleLabel(new QLabel(title, this)),
       SettingsLabel(new QLabel(this)), FilterLabel(new QLabel(this)), LostLabel(new QLabel(this)),
       Port(port),
-      Indicator(new QFrame(this)), Picture(new QLabel(this)), m_sheet(sheet)
+      Indicator(new QFrame(this)), Picture(new QLabel(this)), ReasonLabel(new QLabel(this)),
+      m_sheet(sheet)
 {
     for (QLabel *l : {TitleLabel, SettingsLabel, FilterLabel, LostLabel})
         l->setTextFormat(Qt::PlainText);
@@ -40,8 +41,8 @@ TPortBoxPanel::TPortBoxPanel(int kind, const QString &title, const QString &icon
     // Clicks on the parts select the box itself.
     for (QWidget *part : {static_cast<QWidget *>(TitleLabel), static_cast<QWidget *>(SettingsLabel),
                           static_cast<QWidget *>(FilterLabel), static_cast<QWidget *>(LostLabel),
-                          static_cast<QWidget *>(Picture),
-                          static_cast<QWidget *>(Indicator)})
+                          static_cast<QWidget *>(Picture), static_cast<QWidget *>(Indicator),
+                          static_cast<QWidget *>(ReasonLabel)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Picture->setPixmap(PortIcon(icon));
@@ -52,6 +53,8 @@ TPortBoxPanel::TPortBoxPanel(int kind, const QString &title, const QString &icon
     QPalette lostPalette = LostLabel->palette();
     lostPalette.setColor(QPalette::WindowText, BgrColour(LostColour));
     LostLabel->setPalette(lostPalette);
+    ReasonLabel->setPalette(lostPalette);
+    ReasonLabel->hide();
     LostLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LostLabel->hide();
     FilterLabel->setGeometry(200, 5, 140, TitleLabel->height());
@@ -90,12 +93,29 @@ void TPortBoxPanel::ShowIndicator(uint32_t colour)
     Indicator->show();
     Indicator->update();
     UpdateToolTip();
+    PlaceReason();
 }
 
 void TPortBoxPanel::HideIndicator()
 {
     Indicator->hide();
     UpdateToolTip();
+    PlaceReason();
+}
+
+void TPortBoxPanel::PlaceReason()
+{
+    const bool failed = IndicatorShown() && m_indicatorColour == FailedColour;
+    const QString reason = failed ? Port->ErrorText().simplified() : QString();
+    ReasonLabel->setVisible(!reason.isEmpty());
+    SettingsLabel->setVisible(reason.isEmpty());
+    if (reason.isEmpty())
+        return;
+    const int right = LostLabel->isVisibleTo(this) ? LostLabel->x() - LostGap
+                                                   : width() - IndicatorWidth - 2;
+    const int room = std::max(0, right - SettingsLeft);
+    ReasonLabel->setText(ReasonLabel->fontMetrics().elidedText(reason, Qt::ElideRight, room));
+    ReasonLabel->setGeometry(SettingsLeft, SettingsTop, room, SettingsLabel->height());
 }
 
 void TPortBoxPanel::UpdateToolTip()
@@ -160,6 +180,7 @@ void TPortBoxPanel::ShowCounts()
     LostLabel->setText(parts.join(QStringLiteral("  ")));
     UpdateToolTip();
     PlaceSettings();
+    PlaceReason();
 }
 
 void TPortBoxPanel::UpdateBox()
@@ -192,6 +213,7 @@ void TPortBoxPanel::resizeEvent(QResizeEvent *event)
     QFrame::resizeEvent(event);
     Indicator->setGeometry(width() - IndicatorWidth, 0, IndicatorWidth, height());
     PlaceSettings();
+    PlaceReason();
 }
 
 // ---- kinds ----

@@ -53,6 +53,8 @@ public:
     TQVPort *const Port;
     QFrame *Indicator;
     QLabel *Picture;
+    // While the box is red: why, in red, in place of the settings line.
+    QLabel *ReasonLabel;
 
 signals:
     void Clicked(TPortBoxPanel *box);
@@ -72,6 +74,7 @@ protected:
 private:
     void Fill(uint32_t colour);
     void PlaceSettings();
+    void PlaceReason();
     void UpdateToolTip();
 
     QPointer<TInterfaceSheet> m_sheet;

@@ -4,6 +4,7 @@
 #include "uFileNames.h"
 #include "uQVConvert.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -44,21 +45,59 @@ TFileHandling::TFileHandling(TFileLoad &loader, TFileHost &host, QString startDi
     Dialogs.Message = [this](const QString &text) {
         QMessageBox::information(m_parent, QStringLiteral("Quelvi"), text);
     };
+    Dialogs.AskUnsaved = [this](const QString &text) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quelvi"), text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_parent);
+        box.button(QMessageBox::Save)->setText(QString::fromUtf8(CaptionSave));
+        box.button(QMessageBox::Discard)->setText(QString::fromUtf8(CaptionDiscard));
+        box.button(QMessageBox::Cancel)->setText(QString::fromUtf8(CaptionCancel));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            return TUnsavedAnswer::Save;
+        case QMessageBox::Discard:
+            return TUnsavedAnswer::Discard;
+        default:
+            return TUnsavedAnswer::Cancel;
+        }
+    };
     WriteBody = [](TFileLoad &l, QIODevice &device) { return l.SaveTo(device); };
 }
 
-QString TFileHandling::TitleFor(const QString &fileName, const QString &projectDir)
+QString TFileHandling::TitleFor(const QString &fileName, const QString &projectDir,
+                                bool modified)
 {
+    const QString mark = modified ? QStringLiteral("*") : QString();
     if (fileName.isEmpty())
-        return QStringLiteral("Quelvi");
+        return QStringLiteral("Quelvi") + mark;
     const QString name =
         CutText(StripExtension(MakeRelative(fileName, projectDir)), TitleNameLength);
-    return name + QStringLiteral(" - Quelvi");
+    return name + mark + QStringLiteral(" - Quelvi");
 }
 
 void TFileHandling::UpdateTitle()
 {
-    m_host.SetTitle(TitleFor(m_loader.FileName(), m_loader.ProjectDir()));
+    m_host.SetTitle(TitleFor(m_loader.FileName(), m_loader.ProjectDir(), m_host.ProjectModified()));
+}
+
+bool TFileHandling::MayDiscardChanges()
+{
+    if (!m_host.ProjectModified())
+        return true;
+    const TUnsavedAnswer answer = Dialogs.AskUnsaved
+                                      ? Dialogs.AskUnsaved(QString::fromUtf8(MsgUnsaved))
+                                      : TUnsavedAnswer::Cancel;
+    switch (answer) {
+    case TUnsavedAnswer::Save:
+        SaveClick();
+        return !m_host.ProjectModified(); // cancelled or failed: nothing is lost
+    case TUnsavedAnswer::Discard:
+        return true;
+    case TUnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TFileHandling::Message(const QString &text)
@@ -69,15 +108,23 @@ void TFileHandling::Message(const QString &text)
 
 void TFileHandling::NewClick()
 {
+    if (!MayDiscardChanges())
+        return;
+    NewProject();
+}
+
+void TFileHandling::NewProject()
+{
     m_host.ClearProject();
     m_loader.ClearFileName();
     m_host.SelectEditMode();
+    m_host.ProjectSaved();
     UpdateTitle();
 }
 
 void TFileHandling::OpenClick()
 {
-    if (!Dialogs.Open)
+    if (!Dialogs.Open || !MayDiscardChanges())
         return;
     const auto chosen = Dialogs.Open(QString::fromUtf8(OpenTitle), m_startDir,
                                      QString::fromLatin1(ProjectFilter));
@@ -94,7 +141,7 @@ void TFileHandling::OpenFile(const QString &fileName)
         Message(QString::fromUtf8(MsgOpenFailed));
         return;
     }
-    NewClick();
+    NewProject();
     m_loader.SetProjectFile(fileName);
     m_host.ShowLoadingCover(true);
     const bool ok = m_loader.Load();
@@ -103,11 +150,13 @@ void TFileHandling::OpenFile(const QString &fileName)
     m_host.ShowLoadingCover(false);
     m_host.SelectEditMode();
     m_host.SelectFirstSheetTab();
+    m_host.ProjectSaved();
     UpdateTitle();
 }
 
 void TFileHandling::SaveAsClick()
 {
+    m_host.HideProperties(); // what is still being typed belongs to what is saved
     std::optional<QString> chosen;
     if (Dialogs.Save)
         chosen = Dialogs.Save(QString::fromUtf8(SaveTitle), m_startDir,
@@ -129,14 +178,19 @@ void TFileHandling::SaveClick()
         SaveAsClick();
         return;
     }
+    m_host.HideProperties(); // what is still being typed belongs to what is saved
     if (!WriteProjectFile())
         Message(QString::fromUtf8(MsgSaveFailed));
+    UpdateTitle();
     m_host.HideProperties();
 }
 
 bool TFileHandling::WriteProjectFile()
 {
-    return WriteFileSafely(m_loader.FileName(), [this](QIODevice &device) {
+    const bool ok = WriteFileSafely(m_loader.FileName(), [this](QIODevice &device) {
         return WriteBody && WriteBody(m_loader, device);
     });
+    if (ok)
+        m_host.ProjectSaved();
+    return ok;
 }

@@ -16,6 +16,12 @@ inline constexpr char OpenTitle[] = "Öffnen";
 inline constexpr char SaveTitle[] = "Speichern unter";
 inline constexpr char MsgOpenFailed[] = "Fehler beim Öffnen der Datei.";
 inline constexpr char MsgSaveFailed[] = "Fehler beim Speichern: Datei kann nicht geöffnet werden.";
+inline constexpr char MsgUnsaved[] =
+    "Das Projekt wurde geändert.\nSollen die Änderungen gespeichert werden?";
+// The buttons of the question, in German whether or not Qt's own translations are installed.
+inline constexpr char CaptionSave[] = "Speichern";
+inline constexpr char CaptionDiscard[] = "Verwerfen";
+inline constexpr char CaptionCancel[] = "Abbrechen";
 inline constexpr int TitleNameLength = 32;
 
 // What the file commands need from the main window.
@@ -31,7 +37,13 @@ public:
     virtual void HideProperties() = 0;
     virtual void ShowLoadingCover(bool visible) = 0;
     virtual void SetTitle(const QString &title) = 0;
+    // Whether the project holds changes that are not saved.
+    virtual bool ProjectModified() { return false; }
+    // The project as it is now counts as saved (after a save, an open, a new project).
+    virtual void ProjectSaved() {}
 };
+
+enum class TUnsavedAnswer { Save, Discard, Cancel };
 
 struct TFileDialogs
 {
@@ -43,6 +55,8 @@ struct TFileDialogs
                                          const QString &filter, const QString &suffix)>
         Save;
     std::function<void(const QString &text)> Message;
+    // Asked before unsaved changes would be lost.
+    std::function<TUnsavedAnswer(const QString &text)> AskUnsaved;
 };
 
 class TFileHandling
@@ -51,15 +65,21 @@ public:
     // startDir: the dialogs' initial directory. parent: the dialogs' parent window.
     TFileHandling(TFileLoad &loader, TFileHost &host, QString startDir, QWidget *parent = nullptr);
 
+    // New and Open first ask whether unsaved changes are to be saved.
     void NewClick();
     void OpenClick();
     void SaveClick();
     void SaveAsClick();
-    // Open without the dialog (also the file given on the command line).
+    // Open without the dialog and without the question (the file given on the command line).
     void OpenFile(const QString &fileName);
+    // Before unsaved changes would be lost: asks "Speichern", "Verwerfen" or "Abbrechen" when
+    // there are any. True when the caller may go on: nothing to lose, saved, or discarded.
+    bool MayDiscardChanges();
 
-    // The title for a project file; "Quelvi" without one.
-    static QString TitleFor(const QString &fileName, const QString &projectDir);
+    // The title for a project file; "Quelvi" without one. A changed project has an asterisk
+    // after the name.
+    static QString TitleFor(const QString &fileName, const QString &projectDir,
+                            bool modified = false);
     void UpdateTitle();
 
     TFileDialogs Dialogs;
@@ -67,7 +87,10 @@ public:
     std::function<bool(TFileLoad &, QIODevice &)> WriteBody;
 
 private:
-    // Writes FileName through a temporary file committed only when complete.
+    // New without the question.
+    void NewProject();
+    // Writes FileName through a temporary file committed only when complete; a complete write
+    // makes the project count as saved.
     bool WriteProjectFile();
     void Message(const QString &text);
 

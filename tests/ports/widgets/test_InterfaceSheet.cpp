@@ -567,6 +567,15 @@ TEST_F(InterfaceSheet, ARedBoxTellsWhy)
     EXPECT_EQ(Box(0)->IndicatorColour(), 0x0000FFu);
     EXPECT_EQ(Box(0)->toolTip(), missing->ErrorText());
     EXPECT_TRUE(Box(0)->toolTip().contains(QString::fromUtf8("„/nonexistent/tty“ nicht gefunden")));
+    // Said on the box too, in place of its settings, cut to the room there is.
+    EXPECT_TRUE(Box(0)->ReasonLabel->isVisibleTo(Box(0)));
+    EXPECT_FALSE(Box(0)->SettingsLabel->isVisibleTo(Box(0)));
+    const QString shown = Box(0)->ReasonLabel->text();
+    EXPECT_TRUE(missing->ErrorText().simplified().startsWith(shown.chopped(1)) ||
+                shown == missing->ErrorText().simplified())
+        << shown.toStdString();
+    EXPECT_LE(Box(0)->ReasonLabel->geometry().right(), Box(0)->width());
+    EXPECT_FALSE(Box(1)->ReasonLabel->isVisibleTo(Box(1)));
     EXPECT_EQ(Box(1)->IndicatorColour(), 0x008000u);
     EXPECT_EQ(Box(1)->toolTip(), QString()) << "a green box has nothing to explain";
 
@@ -583,6 +592,8 @@ TEST_F(InterfaceSheet, ARedBoxTellsWhy)
     emit Sheet->EditUDPLocalPort->editingFinished();
     EXPECT_FALSE(Box(1)->IndicatorShown());
     EXPECT_EQ(Box(1)->toolTip(), QString());
+    EXPECT_FALSE(Box(1)->ReasonLabel->isVisibleTo(Box(1)));
+    EXPECT_TRUE(Box(1)->SettingsLabel->isVisibleTo(Box(1)));
 }
 
 TEST_F(InterfaceSheet, ConnectionTestShowsEachPortsResult)
