@@ -52,17 +52,17 @@ void CleanInPlace(char *data, qsizetype length)
         data[i] = CleanChar(data[i]);
 }
 
-bool DecodeLocked(QByteArrayView frame, const TQVPort *port)
+bool DecodeLocked(QByteArrayView frame, const TQVPort *port, int64_t receivedNs)
 {
     TTerminal *t = Terminal();
     if (!t)
         return false;
     std::lock_guard<std::mutex> lock(t->DecodeLock);
-    return t->Decode(frame, port);
+    return t->Decode(frame, port, receivedNs);
 }
 
 void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port,
-                     std::span<bool> forwarded)
+                     std::span<bool> forwarded, int64_t receivedNs)
 {
     TTerminal *t = Terminal();
     if (!t) {
@@ -71,7 +71,7 @@ void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port
     }
     std::lock_guard<std::mutex> lock(t->DecodeLock);
     for (size_t i = 0; i < frames.size(); ++i)
-        forwarded[i] = t->Decode(frames[i], port);
+        forwarded[i] = t->Decode(frames[i], port, receivedNs);
 }
 
 // ---- TDatagramFrames ----

@@ -5,6 +5,7 @@
 #include "uFormulaBase.h"
 #include "uPorts.h"
 #include "uQVConvert.h"
+#include "uReceiveClock.h"
 #include "uWireText.h"
 
 #include <QCoreApplication>
@@ -38,14 +39,15 @@ TTerminal::~TTerminal()
         g_terminal = nullptr;
 }
 
-bool TTerminal::Decode(const QString &frame, const TQVPort *port)
+bool TTerminal::Decode(const QString &frame, const TQVPort *port, int64_t receivedNs)
 {
     const QByteArray bytes = TextToWire(frame);
-    return Decode(QByteArrayView(bytes), port);
+    return Decode(QByteArrayView(bytes), port, receivedNs);
 }
 
-bool TTerminal::Decode(QByteArrayView f, const TQVPort *port)
+bool TTerminal::Decode(QByteArrayView f, const TQVPort *port, int64_t receivedNs)
 {
+    m_frameTime = receivedNs != 0 ? receivedNs : ReceiveClockNs();
     const bool trace = lcTrace().isDebugEnabled();
     QV_TRACE_IF(trace, QStringLiteral("Decoder:Instruction="), WireToText(f));
     const qsizetype n = f.size();

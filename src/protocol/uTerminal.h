@@ -80,9 +80,13 @@ public:
     // Returns only after the terminal is disconnected again.
     void Connect();
     void Disconnect();
-    // The caller holds DecodeLock. port is null for a frame typed by the user.
-    bool Decode(QByteArrayView frame, const TQVPort *port);
-    bool Decode(const QString &frame, const TQVPort *port);
+    // The caller holds DecodeLock. port is null for a frame typed by the user. receivedNs is
+    // when the frame was received (ReceiveClockNs); 0 stands for now.
+    bool Decode(QByteArrayView frame, const TQVPort *port, int64_t receivedNs = 0);
+    bool Decode(const QString &frame, const TQVPort *port, int64_t receivedNs = 0);
+    // When the frame that Decode works on was received; read by what Decode hands values to.
+    // DecodeLock held.
+    int64_t FrameTime() const { return m_frameTime; }
     bool Send(int channel, const QString &text);
     void OnTimer();
 
@@ -99,6 +103,7 @@ private:
     TTerminalObserver *m_observer = nullptr;
     TConsoleSink *m_console = nullptr;
     QEventLoop *m_loop = nullptr; // the connected loop while Connect runs
+    int64_t m_frameTime = 0;      // guarded by DecodeLock
 };
 
 // The single terminal of the program.
