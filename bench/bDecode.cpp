@@ -1,4 +1,5 @@
 // Decoding of received frames: the path every received value takes.
+#include "BenchTerminal.h"
 #include "uDependencies.h"
 #include "uFrameCutter.h"
 #include "uFormulaBase.h"
@@ -42,7 +43,7 @@ struct DecodeFixture
         state.SetItemsProcessed(state.iterations());
     }
 
-    TTerminal terminal;
+    TBenchTerminal terminal;
     TElementLists elements;
     std::vector<std::unique_ptr<TFormulaBase>> owned;
 };

@@ -2,6 +2,7 @@
 #include "UInterpreter.h"
 #include "ULexer.h"
 #include "UParser.h"
+#include "BenchTerminal.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
 #include "uTerminal.h"
@@ -15,7 +16,7 @@ namespace {
 
 void BM_Interpret(benchmark::State &state)
 {
-    TTerminal terminal;
+    TBenchTerminal terminal;
     SetTerminal(&terminal);
     terminal.Kanal[1].Value = 1.5;
     terminal.Kanal[2].Value = -4.25;
@@ -45,7 +46,7 @@ BENCHMARK(BM_Interpret);
 
 void BM_CompileAll1000(benchmark::State &state)
 {
-    TTerminal terminal;
+    TBenchTerminal terminal;
     SetTerminal(&terminal);
     TElementLists lists;
     std::vector<std::unique_ptr<TFormulaBase>> elements;

@@ -4,6 +4,8 @@
 //
 // Delivery is observed at a dependent element with the formula "#5": its SetValue runs under
 // DecodeLock with the value computed from the frame.
+#include "BenchPorts.h"
+#include "BenchTerminal.h"
 #include "uComPort.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
@@ -17,8 +19,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <pty.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -94,7 +94,7 @@ struct TRig
         std::nth_element(l.begin(), l.begin() + l.size() / 2, l.end());
         return l[l.size() / 2] / 1000.0;
     }
-    TTerminal Term;
+    TBenchTerminal Term;
     TLatencySink Sink;
     TElementLists Elements;
 };
@@ -107,12 +107,7 @@ void BM_UdpEndToEnd(benchmark::State &state)
     TRig rig;
     TUdpSocket device;
     device.Bind(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
-    auto *port = new TUDPPort;
-    port->Ip = QStringLiteral("127.0.0.1");
-    port->Port = QStringLiteral("0");
-    port->ClientIp = QStringLiteral("127.0.0.1");
-    port->ClientPort = QString::number(device.LocalPort());
-    port->Connect();
+    TUDPPort *port = OpenUdpPort(device);
     if (!port->Connected) {
         state.SkipWithError("UDP port did not bind");
         return;
@@ -144,35 +139,18 @@ BENCHMARK(BM_UdpEndToEnd)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseR
 void BM_SerialEndToEnd(benchmark::State &state)
 {
     TRig rig;
-    int master = -1, slave = -1;
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    TBenchPty pty;
+    if (!pty.IsOpen()) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    termios tio{};
-    ::tcgetattr(slave, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave, TCSANOW, &tio);
-    auto *port = new TComPort;
-    port->Port = QString::fromLocal8Bit(name);
-    port->Connect();
+    TComPort *port = pty.OpenPort();
     if (!port->Connected) {
         state.SkipWithError("serial port did not open the pty");
-        ::close(master);
-        ::close(slave);
         return;
     }
     port->StartReceive();
-    auto write = [&](const QByteArray &bytes) {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(master, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n <= 0)
-                return;
-            done += n;
-        }
-    };
+    auto write = [&](const QByteArray &bytes) { pty.Write(bytes); };
 
     // Full speed: the pty blocks the writer while it is full, so the device runs exactly as
     // fast as the port reads and nothing is lost. Frames go out in writes of state.range(0).
@@ -195,8 +173,6 @@ void BM_SerialEndToEnd(benchmark::State &state)
     state.counters["lost"] = double(total - rig.Sink.Count.load());
     state.counters["median_latency_us"] = rig.PingMedianUs(write, Pings);
     TQVPort::DeleteAll();
-    ::close(master);
-    ::close(slave);
 }
 BENCHMARK(BM_SerialEndToEnd)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

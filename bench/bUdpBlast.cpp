@@ -1,6 +1,7 @@
 // A device that does not wait: a sender pushes frames into loopback UDP as fast as the socket
 // takes them, with no window, and the port receives what it can. Reports the frames a second
 // that reached Decode's dependent and the frames lost on the way.
+#include "BenchTerminal.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
 #include "uTerminal.h"
@@ -145,7 +146,7 @@ struct TBlastRig
         }
     }
 
-    TTerminal Term;
+    TBenchTerminal Term;
     TCountSink Sink;
     TElementLists Elements;
     TUDPPort *Port = nullptr; // owned by the port list

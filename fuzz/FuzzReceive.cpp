@@ -7,6 +7,7 @@
 #include "FuzzCheck.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
+#include "uFormulaListener.h"
 #include "uFrameCutter.h"
 #include "uPorts.h"
 #include "uQVConvert.h"
@@ -72,6 +73,7 @@ struct TWorld
         SetDecimalSeparator(u',');
         SetTerminal(&Term);
         Term.SetConsole(&Console);
+        Term.SetListener(&Formulas);
         const struct
         {
             const char *Source;
@@ -96,6 +98,7 @@ struct TWorld
     }
 
     TTerminal Term;
+    TFormulaListener Formulas;
     TConsoleCheck Console;
     TEchoCheck Echo;
     TElementLists Elements;

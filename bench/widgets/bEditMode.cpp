@@ -1,4 +1,5 @@
 // Entering edit mode: every overlay shown and every instrument snapshotted.
+#include "BenchTerminal.h"
 #include "uEditMode.h"
 #include "uFileLoader.h"
 #include "uQVNumericDisp.h"
@@ -10,7 +11,7 @@
 
 static void BM_EditModeEnter200(benchmark::State &state)
 {
-    TTerminal term;
+    TBenchTerminal term;
     SetTerminal(&term);
     auto host = std::make_unique<TRunSheet>();
     host->resize(1600, 1021);

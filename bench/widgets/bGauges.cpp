@@ -1,6 +1,7 @@
 // One display refresh over a sheet of gauges: 100 analog displays and 100 bar graphs whose
 // values all changed since the last tick. The tick draws the pending instruments and the sheet
 // repaints what changed.
+#include "BenchTerminal.h"
 #include "uDependencies.h"
 #include "uQVAnalogDisp.h"
 #include "uQVBargraph.h"
@@ -14,7 +15,7 @@
 
 static void BM_RefreshGauges200(benchmark::State &state)
 {
-    TTerminal term;
+    TBenchTerminal term;
     SetTerminal(&term);
     auto host = std::make_unique<TRunSheet>();
     host->resize(1600, 1021);

@@ -1,24 +1,18 @@
 // The file recorder end to end: values decoded into a recorder and written to its file at the
-// refresh, none lost; and an in/out channel relaying frames from one loopback UDP port to
-// another.
+// refresh, none lost.
+#include "BenchTerminal.h"
 #include "uDependencies.h"
 #include "uFileLoader.h"
 #include "uPorts.h"
 #include "uQVConvert.h"
 #include "uQVFileRec.h"
-#include "uQVInOut.h"
 #include "uSheetList.h"
 #include "uTerminal.h"
-#include "uUDPPort.h"
-#include "uUdpSocket.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -47,7 +41,7 @@ struct TWorld
         SetSheetList(nullptr);
         SetTerminal(nullptr);
     }
-    TTerminal Term;
+    TBenchTerminal Term;
     TSheetList Sheets;
     TFileLoad Loader;
     QTemporaryDir Dir;
@@ -81,75 +75,5 @@ void BM_RecorderThroughput(benchmark::State &state)
     state.counters["lost"] = double(given - rec->LineCount());
 }
 BENCHMARK(BM_RecorderThroughput)->Unit(benchmark::kMillisecond);
-
-void BM_RelayUdp(benchmark::State &state)
-{
-    TWorld world;
-    auto device = std::make_unique<TUdpSocket>();
-    auto sink = std::make_unique<TUdpSocket>();
-    if (!device->Bind(QStringLiteral("127.0.0.1"), QStringLiteral("0")) ||
-        !sink->Bind(QStringLiteral("127.0.0.1"), QStringLiteral("0"))) {
-        state.SkipWithError("no loopback UDP");
-        return;
-    }
-    auto makePort = [](TUdpSocket &peer) {
-        auto *p = new TUDPPort;
-        p->Ip = QStringLiteral("127.0.0.1");
-        p->Port = QStringLiteral("0");
-        p->ClientIp = QStringLiteral("127.0.0.1");
-        p->ClientPort = QString::number(peer.LocalPort());
-        return p;
-    };
-    TUDPPort *in = makePort(*device);
-    in->SetFilterActive(true); // channel 70 goes out through the other port only
-    in->SetFilterLow(100);
-    in->SetFilterHigh(200);
-    makePort(*sink);
-    auto *relay = new TQVInOut(world.Sheet);
-    relay->SetSource(QStringLiteral("#5"));
-    relay->SetOutSource(QStringLiteral("#70"));
-    CompileAll();
-    TQVPort::ConnectAll();
-    world.Term.Connected = TQVPort::AllConnected;
-    TQVPort::StartAll();
-    device->SetRemote(QStringLiteral("127.0.0.1"), QString::number(in->BoundPort()));
-
-    std::atomic<int64_t> received{0};
-    std::atomic<bool> stop{false};
-    std::thread reader([&] {
-        char buf[2048];
-        qsizetype n = 0;
-        QHostAddress from;
-        while (!stop.load())
-            if (sink->Receive(buf, sizeof buf, n, from, 10) == TUdpSocket::TResult::Datagram)
-                received.fetch_add(1);
-    });
-    constexpr int Frames = 20000;
-    constexpr int Window = 256; // in flight at most: the sockets' buffers cannot overflow
-    int64_t sent = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < Frames; ++i) {
-            const auto waitFrom = std::chrono::steady_clock::now();
-            while (sent - received.load() >= Window) {
-                // A frame that never comes would stall the window: count it lost after 1 s.
-                if (std::chrono::steady_clock::now() - waitFrom > std::chrono::seconds(1))
-                    break;
-                std::this_thread::yield();
-            }
-            device->Send("#5F" + QByteArray::number(i) + ";");
-            ++sent;
-        }
-        const auto drainFrom = std::chrono::steady_clock::now();
-        while (received.load() < sent &&
-               std::chrono::steady_clock::now() - drainFrom < std::chrono::seconds(2))
-            std::this_thread::yield();
-    }
-    stop.store(true);
-    reader.join();
-    world.Term.Connected = false;
-    state.SetItemsProcessed(received.load());
-    state.counters["lost"] = double(sent - received.load());
-}
-BENCHMARK(BM_RelayUdp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "uAbout.h"
 #include "uCompileStates.h"
+#include "uConnection.h"
 #include "uConsoleSheet.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
+#include "uFormulaListener.h"
 #include "uInterfaceSheet.h"
 #include "uLastErrorBox.h"
 #include "uMain.h"
@@ -113,6 +115,9 @@ void Init(TMainForm &form)
     SetTerminal(form.TerminalObj.get());
     form.TerminalObj->SetObserver(&form);
     form.TerminalObj->SetConsole(form.ConsoleSheet);
+    form.Formulas = std::make_unique<TFormulaListener>();
+    form.TerminalObj->SetListener(form.Formulas.get());
+    form.Connection = std::make_unique<TConnection>(*form.TerminalObj);
     // What instruments report while connected (a record file that cannot be written) shows in
     // the status area: a red outline, and the reasons as its tooltip.
     TNoticeBoard::SetListener([f](const QStringList &notices) {

@@ -3,8 +3,10 @@
 #include "uAbout.h"
 #include "uAppPictures.h"
 #include "uCompileStates.h"
+#include "uConnection.h"
 #include "uConsoleSheet.h"
 #include "uFileLoader.h"
+#include "uFormulaListener.h"
 #include "IconButton.h"
 #include "uInterfaceSheet.h"
 #include "uManualCommands.h"
@@ -91,6 +93,7 @@ TMainForm::~TMainForm()
     // Threads first, then the instruments and forms, then the objects they reached.
     if (TerminalObj)
         TerminalObj->Disconnect();
+    Connection.reset();
     TQVPort::DeleteAll();
     SetCompileStateGate({});
     TNoticeBoard::SetListener({});
@@ -105,6 +108,7 @@ TMainForm::~TMainForm()
     if (TerminalObj) {
         TerminalObj->SetObserver(nullptr);
         TerminalObj->SetConsole(nullptr);
+        TerminalObj->SetListener(nullptr);
     }
     if (Terminal() == TerminalObj.get())
         SetTerminal(nullptr);
@@ -114,6 +118,7 @@ TMainForm::~TMainForm()
         SetFileLoad(nullptr);
     Files.reset();
     TerminalObj.reset();
+    Formulas.reset();
     Settings.reset();
     Loader.reset();
 }

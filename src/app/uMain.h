@@ -12,7 +12,9 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class TConnection;
 class TConsoleSheet;
+class TFormulaListener;
 class TFileLoad;
 class TFormAbout;
 class TIconButton;
@@ -85,6 +87,8 @@ public:
     std::unique_ptr<TFileLoad> Loader;
     std::unique_ptr<TSettings> Settings;
     std::unique_ptr<TTerminal> TerminalObj;
+    std::unique_ptr<TFormulaListener> Formulas;  // the terminal's channel listener
+    std::unique_ptr<TConnection> Connection;     // the terminal's port driver
     std::unique_ptr<TFileHandling> Files;
     TSheetSelect *SheetSelect = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "uSendAnim.h"
 #include "uTerminal.h"
+#include "uWireText.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -87,11 +88,8 @@ void TManualCommands::BitBtnRecvSimuClick()
     TTerminal *t = Terminal();
     const QString frame = EditSimulateRecv->text().left(MaxFrameLength);
     bool forwarded = false;
-    if (t) {
-        // No port: no channel filter. Works connected or not.
-        std::lock_guard<std::mutex> lock(t->DecodeLock);
-        forwarded = t->Decode(frame, nullptr);
-    }
+    if (t) // no port: no channel filter. Works connected or not.
+        forwarded = t->DecodeAndRelay(TextToWire(frame), nullptr);
     ShowOutcome(PanelRecvSimu, forwarded ? OutcomeForwarded : OutcomeRefused);
     if (t)
         t->OnTimer(); // instruments that draw on the timer show the value at once

@@ -2,9 +2,15 @@
 
 #include "uQVConvert.h"
 #include "uQVPictureFile.h"
+#include "uQVNotice.h"
 #include "uTerminal.h"
 
+#include <QEvent>
+#include <QHelpEvent>
 #include <QPixmap>
+#include <QToolTip>
+#include <cmath>
+#include <mutex>
 
 namespace {
 constexpr uint32_t Silver = 0x00C0C0C0;
@@ -41,22 +47,100 @@ TQVInOut::TQVInOut(QWidget *owner) : TQVKind(owner)
     HideInRun = true;
 }
 
+TQVInOut::~TQVInOut() { TNoticeBoard::Withdraw(this); }
+
 void TQVInOut::Relay(QChar type, const QString &payload)
 {
     TTerminal *term = Terminal();
     if (!term || !term->Connected || !CompiledOk || !OutLine->CompiledOk)
         return;
-    // Without an activity marker: this runs on the decoding thread.
+    // Without an activity marker: this runs on the decoding thread. The frame leaves once
+    // DecodeLock is free again.
     const int channel = OutLine->OutChannel;
-    term->Send(channel, u'#' + QString::number(channel) + type + payload + u';');
+    NoteRelay(term->Relay(m_guard, channel, u'#' + QString::number(channel) + type + payload + u';'));
 }
 
 void TQVInOut::SetValue(double v)
 {
     TQVElement::SetValue(v);
+    if (!std::isfinite(v)) {
+        TTerminal *term = Terminal();
+        if (term && term->Connected && CompiledOk && OutLine->CompiledOk)
+            NoteRelay(TRelayRefusal::NonFinite);
+        return;
+    }
     QString text;
     if (FloatToTextCheck(v, text))
         Relay(u'F', text);
+}
+
+void TQVInOut::StreamStart()
+{
+    if (TTerminal *term = Terminal()) {
+        std::lock_guard<std::mutex> lock(term->DecodeLock);
+        m_guard.Reset();
+        m_noted = TRelayRefusal::None;
+    }
+    ShowRelayProblem(TRelayRefusal::None);
+}
+
+void TQVInOut::NoteRelay(TRelayRefusal refusal)
+{
+    // Only a change is posted, and after the first refusal only a loop: a relay refused on
+    // every frame costs one comparison per frame.
+    if (refusal == TRelayRefusal::None || refusal == TRelayRefusal::NotConnected ||
+        refusal == m_noted)
+        return;
+    if (m_noted != TRelayRefusal::None && refusal != TRelayRefusal::Loop)
+        return;
+    m_noted = refusal;
+    QMetaObject::invokeMethod(
+        this, [this, refusal] { ShowRelayProblem(refusal); }, Qt::QueuedConnection);
+}
+
+QString TQVInOut::RefusalText(TRelayRefusal refusal)
+{
+    switch (refusal) {
+    case TRelayRefusal::Loop:
+        return QString::fromUtf8(
+            "Weiterleitung angehalten: Die weitergeleiteten Werte kommen über eine Schnittstelle "
+            "zurück und liefen endlos im Kreis (Gerät mit Echo, Schnittstelle an sich selbst "
+            "adressiert oder E/A-Kanäle, die sich gegenseitig speisen). Sie läuft beim nächsten "
+            "Verbinden wieder.");
+    case TRelayRefusal::NonFinite:
+        return QString::fromUtf8("Nicht weitergeleitet: Das Ergebnis des Eingangs ist keine "
+                                 "endliche Zahl.");
+    case TRelayRefusal::TooLong:
+        return QString::fromUtf8("Nicht weitergeleitet: Der Befehl wäre länger als %1 Byte.")
+            .arg(MaxFrameLength);
+    case TRelayRefusal::Backlog:
+        return QString::fromUtf8("Nicht weitergeleitet: Die Schnittstellen nehmen die Werte nicht "
+                                 "so schnell an, wie sie kommen.");
+    case TRelayRefusal::None:
+    case TRelayRefusal::NotConnected:
+        break;
+    }
+    return QString();
+}
+
+void TQVInOut::ShowRelayProblem(TRelayRefusal refusal)
+{
+    m_problem = RefusalText(refusal);
+    if (m_problem.isEmpty()) {
+        TNoticeBoard::Withdraw(this);
+        return;
+    }
+    SetFramePenColor(CompileErrorColor);
+    TNoticeBoard::Post(this, QString::fromUtf8("E/A-Kanal „%1“: ").arg(Denom()) + m_problem);
+}
+
+bool TQVInOut::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !m_problem.isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), m_problem, this);
+        return true;
+    }
+    return TQVElement::event(event);
 }
 
 void TQVInOut::SetText(const QString &s)
@@ -83,6 +167,10 @@ void TQVInOut::ShowCompileState()
 {
     if (IsSubElement)
         return;
+    if (!m_problem.isEmpty()) {
+        SetFramePenColor(CompileErrorColor);
+        return;
+    }
     const bool inEmpty = SourceEmpty && !CompiledOk;
     const bool outEmpty = OutLine->SourceEmpty && !OutLine->CompiledOk;
     if (inEmpty && outEmpty)

@@ -4,6 +4,7 @@
 // thread; a text reaching the single input channel goes out unchanged. In edit mode it shows
 // its name and both formulas; in run mode it is hidden.
 #include "uQVKind.h"
+#include "uRelayGuard.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +16,7 @@ class TQVInOut : public TQVKind<TQVInOut, TQVElement>
     Q_OBJECT
 public:
     explicit TQVInOut(QWidget *owner);
+    ~TQVInOut() override;
 
     static constexpr char SectionName[] = "QVINOUT";
     static void Describe(TKindSettings<TQVInOut> &s);
@@ -26,9 +28,12 @@ public:
     TQVElement *OutLine; // the output formula; a sub-element, freed with the instrument
 
     // Decoding thread, DecodeLock held: store, then relay when connected and both formulas
-    // are compiled.
+    // are compiled. A value that is no finite number, a text too long for one frame and a relay
+    // that runs in a loop are not sent; the instrument shows why.
     void SetValue(double v) override;
     void SetText(const QString &s) override;
+    // Connected: a relay stopped before runs again.
+    void StreamStart() override;
     void ResetValue() override {}
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
@@ -42,8 +47,23 @@ public:
     bool GetHideInRun() const { return HideInRun; }
     void SetHideInRun(bool b) { HideInRun = b; }
 
+    // Why the last relay was not sent, empty while none was refused since the connect.
+    // User-interface thread.
+    QString RelayProblem() const { return m_problem; }
+    static QString RefusalText(TRelayRefusal refusal);
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void Relay(QChar type, const QString &payload);
+    // DecodeLock held: the outcome of one relay; the first refusal, and a loop, are shown.
+    void NoteRelay(TRelayRefusal refusal);
+    void ShowRelayProblem(TRelayRefusal refusal); // user-interface thread
+
+    TRelayGuard m_guard;                             // DecodeLock
+    TRelayRefusal m_noted = TRelayRefusal::None;     // DecodeLock: what was last posted
+    QString m_problem;                               // user-interface thread
 
     bool m_showDenom = true;
 

@@ -13,7 +13,6 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QStringList>
-#include <QEventLoop>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +25,6 @@
 namespace {
 constexpr int PollMs = 10;
 constexpr int SettleMs = 100;       // the device gets this long after configuring
-constexpr int WriteStallMs = 1000;  // a device that takes no byte for this long refuses the send
 constexpr qint64 ReadChunk = 4096;
 constexpr auto OverrunCheck = std::chrono::milliseconds(250);
 
@@ -63,27 +61,6 @@ bool Configure(QSerialPort &serial, const TSerialSettings &s)
            serial.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-// Writes as much of data as the non-blocking descriptor takes, waiting at most waitMs each time
-// it takes nothing. Returns the number of bytes written, -1 when the device fails.
-qsizetype WriteSome(int fd, QByteArrayView data, int waitMs)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return -1;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, waitMs) <= 0 || (p.revents & (POLLERR | POLLNVAL)))
-            break;
-    }
-    return done;
-}
 } // namespace
 
 bool IsSerialLostCode(int code)
@@ -103,13 +80,6 @@ bool ReadOverruns(int fd, uint64_t &count)
     return true;
 }
 
-// A vanished device (an unplugged adapter, a closed pty master) reads as EIO, which the device
-// layer reports as a plain read error; the descriptor's hang-up tells the two apart.
-bool DeviceHungUp(int fd)
-{
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
-}
 } // namespace
 bool IsSerialTimeoutCode(int code) { return code == QSerialPort::TimeoutError; }
 
@@ -155,54 +125,49 @@ void TComThread::Stop()
         m_stop.store(true);
     }
     m_stateChanged.notify_all();
+    m_queue.Wake();
     if (m_thread.joinable())
         m_thread.join();
 }
 
-bool TComThread::FlushPending(int fd, int waitMs)
+void TComThread::FlushQueue()
 {
-    if (m_pending.isEmpty())
-        return true;
-    const qsizetype n = WriteSome(fd, m_pending, waitMs);
-    if (n < 0)
-        m_pending.clear(); // the device failed; its loss is noticed by the receive side
-    else
-        m_pending.remove(0, n);
-    m_pendingSize.store(m_pending.size());
-    return m_pending.isEmpty();
+    const TSendQueue::TFlush f = m_queue.Flush();
+    if (f.Stalled)
+        m_port->CountRefused(TSendRefusal::DeviceStalled, f.Stalled);
+    if (f.Failed)
+        m_port->CountRefused(TSendRefusal::Failed, f.Failed);
+    if (f.Stalled || f.Failed)
+        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
 }
-
-qsizetype TComThread::PendingBytes() const { return m_pendingSize.load(); }
 
 bool TComThread::Send(QByteArrayView text)
 {
     if (m_stop.load() || text.isEmpty())
         return false;
-    TSendClaim claim(Claim);
-    const int fd = m_fd.load();
-    if (fd < 0)
-        return false;
-    // An earlier frame's rest goes first; while it cannot, this frame stays out entirely.
-    if (!FlushPending(fd, WriteStallMs)) {
-        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
-        return false;
-    }
-    const qsizetype n = WriteSome(fd, text, WriteStallMs);
-    if (n <= 0) {
-        QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
-        return false;
-    }
-    if (n < text.size()) {
-        m_pending = text.sliced(n).toByteArray();
-        m_pendingSize.store(m_pending.size());
-    }
-    return true;
+    const TSendRefusal refusal = m_queue.Push(text);
+    if (refusal == TSendRefusal::None)
+        return true;
+    m_port->CountRefused(refusal);
+    QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
+    return false;
 }
+
+namespace {
+// What a read that failed means in the device layer's codes: a vanished device (an unplugged
+// adapter, a closed pty master) reads as EIO or end of file, or shows a hang-up.
+int ReadFailureCode(int err, bool hungUp)
+{
+    if (hungUp || err == EIO || err == ENXIO || err == ENODEV || err == 0)
+        return QSerialPort::ResourceError;
+    return QSerialPort::ReadError;
+}
+} // namespace
 
 void TComThread::Run(TSerialSettings settings)
 {
     // Gives this thread an event dispatcher, so that the device object can register its
-    // notifiers; the loop itself never runs (the thread polls with waitForReadyRead). A plain
+    // notifiers; the loop itself never runs (the thread polls the descriptor itself). A plain
     // std::thread rather than a QThread keeps the join visible to ThreadSanitizer.
     QEventLoop dispatcher;
     QSerialPort serial;
@@ -215,8 +180,8 @@ void TComThread::Run(TSerialSettings settings)
     int code = serial.error();
     if (!ok && code == QSerialPort::NoError)
         code = QSerialPort::UnsupportedOperationError; // settings the device refused
-    if (ok)
-        m_fd.store(int(serial.handle()));
+    const int fd = ok ? int(serial.handle()) : -1;
+    m_queue.SetDevice(fd);
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
         m_openDone = true;
@@ -240,38 +205,46 @@ void TComThread::Run(TSerialSettings settings)
         const auto stopping = [this] { return m_stop.load(); };
         char buf[ReadChunk];
         uint64_t overruns = 0;
-        bool countsOverruns = ReadOverruns(int(serial.handle()), overruns);
+        bool countsOverruns = ReadOverruns(fd, overruns);
         auto nextCheck = std::chrono::steady_clock::now() + OverrunCheck;
         while (!m_stop.load()) {
             if (countsOverruns && std::chrono::steady_clock::now() >= nextCheck) {
                 uint64_t now = 0;
-                countsOverruns = ReadOverruns(int(serial.handle()), now);
+                countsOverruns = ReadOverruns(fd, now);
                 if (countsOverruns && now > overruns)
                     m_port->CountLost(now - overruns);
                 overruns = std::max(overruns, now);
                 nextCheck = std::chrono::steady_clock::now() + OverrunCheck;
             }
-            if (!Claim.BeginPoll())
-                continue;
-            const bool ready = serial.bytesAvailable() > 0 || serial.waitForReadyRead(PollMs);
-            const qint64 n = ready ? serial.read(buf, ReadChunk) : 0;
-            const int err = serial.error();
-            Claim.EndPoll();
+            // Room on the device is watched while frames wait, and while a stall lasts.
+            const bool watchOut = m_queue.Waiting() || m_queue.Stalled();
+            pollfd fds[2] = {{fd, short(POLLIN | (watchOut ? POLLOUT : 0)), 0},
+                             {m_queue.WakeFd(), POLLIN, 0}};
+            const int r = ::poll(fds, 2, PollMs);
+            if (r < 0 && errno != EINTR)
+                break;
+            if ((fds[1].revents & POLLIN) || m_queue.Waiting())
+                FlushQueue();
+            if ((fds[0].revents & POLLOUT) && m_queue.Stalled())
+                m_queue.DeviceWritable();
 
-            if (n > 0) {
-                received = ReceiveClockNs();
-                TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
-                cutter.FeedStream(QByteArrayView(buf, n), echo);
-            }
-            if (m_pendingSize.load() > 0) {
-                TSendClaim claim(Claim);
-                FlushPending(m_fd.load(), 0);
+            int err = QSerialPort::NoError;
+            const bool hungUp = fds[0].revents & (POLLHUP | POLLERR | POLLNVAL);
+            if (fds[0].revents & POLLIN) {
+                const ssize_t n = ::read(fd, buf, ReadChunk);
+                if (n > 0) {
+                    received = ReceiveClockNs();
+                    TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
+                    cutter.FeedStream(QByteArrayView(buf, n), echo);
+                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    err = ReadFailureCode(n == 0 ? 0 : errno, hungUp);
+                }
+            } else if (hungUp) {
+                err = QSerialPort::ResourceError;
             }
             if (err == QSerialPort::NoError)
                 continue;
-            serial.clearError();
-            const TReadErrorAction action = ReadErrorAction(
-                err, err == QSerialPort::ReadError && DeviceHungUp(int(serial.handle())));
+            const TReadErrorAction action = ReadErrorAction(err, hungUp);
             if (action == TReadErrorAction::Continue)
                 continue;
             if (action == TReadErrorAction::Report)
@@ -286,12 +259,21 @@ void TComThread::Run(TSerialSettings settings)
         QV_TRACE(QStringLiteral("Thread ended"));
     }
 
-    {
-        TSendClaim claim(Claim); // no send may be writing while the descriptor goes away
-        // A frame's rest still gets its chance, so the device does not keep half a command.
-        if (m_fd.load() >= 0 && !FlushPending(m_fd.load(), WriteStallMs))
+    // What waits gets a short last chance; then no send reaches the device any more.
+    if (ok) {
+        const auto until = std::chrono::steady_clock::now() + CloseBound;
+        while (m_queue.Waiting() && !m_queue.Stalled() && !m_lost.load() &&
+               std::chrono::steady_clock::now() < until) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 10) < 0 && errno != EINTR)
+                break;
+            FlushQueue();
+        }
+        m_queue.SetDevice(-1);
+        if (const uint64_t dropped = m_queue.DropAll()) {
+            m_port->CountRefused(TSendRefusal::Closed, dropped);
             QV_TRACE(QStringLiteral("ComPort: Senden fehlgeschlagen"));
-        m_fd.store(-1);
+        }
     }
     if (serial.isOpen())
         serial.close();
@@ -425,6 +407,14 @@ TComPort *TComPort::CreateNew(const std::vector<TSerialDevice> &present)
 bool TComPort::Send(const QString &text)
 {
     return Connected && Thread && Thread->Send(TextToWire(text));
+}
+
+void TComPort::SendWire(std::span<const QByteArray> frames)
+{
+    if (!Connected || !Thread)
+        return;
+    for (const QByteArray &f : frames)
+        Thread->Send(f);
 }
 
 QString TComPort::DeviceList()

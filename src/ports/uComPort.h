@@ -1,13 +1,15 @@
 #pragma once
-// The serial port kind. Its receive thread owns the device object: it opens and configures the
-// device when the port connects, then waits until the terminal starts it, reads whatever the
-// device holds after each poll of at most 10 ms and cuts frames from that.
-#include "uDeviceClaim.h"
+// The serial port kind. Its input/output thread owns the device: it opens and configures the
+// device when the port connects, then waits until the terminal starts it. From then on it polls
+// the device and its send queue together: it reads and cuts frames whenever bytes arrive, and
+// writes queued frames whenever the device takes bytes.
 #include "uPorts.h"
+#include "uSendQueue.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -66,6 +68,9 @@ struct TSerialSettings
 class TComThread
 {
 public:
+    // What a closing port still gives a device before the frames waiting for it are dropped.
+    static constexpr std::chrono::milliseconds CloseBound{200};
+
     // Starts the thread, which creates the device object and opens and configures the device;
     // it then waits for Start or Stop.
     TComThread(TComPort *port, TSerialSettings settings);
@@ -83,22 +88,18 @@ public:
     // The device layer's code that ended the reading (after Lost).
     int LostCode() const { return m_lostCode.load(); }
 
-    // User-interface thread: writes the frame once no poll runs. The device object belongs to
-    // the receive thread, so the bytes go to its descriptor directly. A frame goes out whole or
-    // not at all: false when the device took none of it (or still holds back an earlier frame's
-    // rest); when it stalls halfway, the rest is kept and written as soon as the device takes
-    // bytes again, before anything else.
+    // Any thread, never waits: the frame goes to the device at once or waits, whole, in the send
+    // queue until the device takes bytes (see TSendQueue). It is refused, and counted on the
+    // port, when the queue is full or the device stalled. A frame that has started to leave is
+    // always finished before the next one.
     bool Send(QByteArrayView text);
-    // Bytes of an accepted frame still waiting for the device.
-    qsizetype PendingBytes() const;
-
-    TDeviceClaim Claim; // Receiving and Sending
+    // Bytes of accepted frames not yet written.
+    qsizetype PendingBytes() const { return m_queue.Backlog(); }
 
 private:
     void Run(TSerialSettings settings);
-    // With the send claim held: writes what is pending, waiting at most waitMs for the device
-    // to take bytes; true when nothing is left.
-    bool FlushPending(int fd, int waitMs);
+    // Writes what waits; counts what a stalled or failed device made the queue drop.
+    void FlushQueue();
 
     TComPort *m_port;
     std::mutex m_stateLock; // guards m_openDone, m_openError, m_started
@@ -109,9 +110,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_lost{false};
     std::atomic<int> m_lostCode{SerialNoError};
-    std::atomic<int> m_fd{-1}; // the open device's descriptor, -1 when closed
-    QByteArray m_pending;      // guarded by the send claim
-    std::atomic<qsizetype> m_pendingSize{0};
+    TSendQueue m_queue;
     std::thread m_thread;
 };
 
@@ -133,6 +132,7 @@ public:
     QString LostReason() const override;
     QString Title() const override { return Port; }
     bool Send(const QString &text) override;
+    void SendWire(std::span<const QByteArray> frames) override;
 
     TSerialSettings Settings() const;
 

@@ -2,15 +2,14 @@
 
 #include "uDebugTrace.h"
 #include "uTerminal.h"
+#include "uWireText.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 
 std::mutex TQVPort::s_listLock;
 std::vector<TQVPort *> TQVPort::s_ports;
 bool TQVPort::AllConnected = false;
-bool TQVPort::Testing = false;
 int TQVPort::s_echoPosition = 0;
 
 namespace {
@@ -73,6 +72,30 @@ void TQVPort::ResetCounts()
 {
     Lost.store(0);
     Frames.store(0);
+    Refused.store(0);
+    LastRefusalCode.store(0);
+    RelayMarks.Clear();
+}
+
+QString SendRefusalText(TSendRefusal reason)
+{
+    switch (reason) {
+    case TSendRefusal::QueueFull:
+        return QString::fromUtf8("Nicht gesendet: Der Sendepuffer ist voll, das Gerät nimmt die "
+                                 "Daten nicht so schnell an, wie sie kommen.");
+    case TSendRefusal::DeviceStalled:
+        return QString::fromUtf8("Nicht gesendet: Das Gerät nimmt seit über einer Sekunde keine "
+                                 "Daten mehr an.");
+    case TSendRefusal::SocketFull:
+        return QString::fromUtf8("Nicht gesendet: Der Sendepuffer des Systems ist voll.");
+    case TSendRefusal::Closed:
+        return QString::fromUtf8("Beim Trennen noch nicht gesendet und verworfen.");
+    case TSendRefusal::Failed:
+        return QString::fromUtf8("Nicht gesendet: Das System hat das Schreiben abgelehnt.");
+    case TSendRefusal::None:
+        break;
+    }
+    return QString();
 }
 
 void TQVPort::SetFilterActive(bool active)
@@ -99,8 +122,6 @@ void TQVPort::Connect()
 {
     if (PortBox)
         PortBox->ShowIndicator(Connected ? IndicatorGreen : IndicatorRed);
-    if (Testing)
-        QCoreApplication::processEvents();
 }
 
 void TQVPort::ConnectAll()
@@ -178,6 +199,34 @@ bool TQVPort::SendToPorts(int channel, const QString &text)
     return sent;
 }
 
+void TQVPort::SendWire(std::span<const QByteArray> frames)
+{
+    for (const QByteArray &f : frames)
+        Send(WireToText(f));
+}
+
+void TQVPort::RelayToPorts(std::span<const TOutFrame> frames)
+{
+    thread_local std::vector<QByteArray> wire;
+    thread_local std::vector<QByteArray> admitted;
+    wire.clear();
+    for (const TOutFrame &f : frames)
+        wire.push_back(TextToWire(f.Frame));
+    std::lock_guard<std::mutex> lock(s_listLock);
+    for (TQVPort *port : s_ports) {
+        admitted.clear();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (!port->Admits(frames[i].Channel))
+                continue;
+            // Marked before the send: the frame may come back before it returns.
+            port->RelayMarks.Mark(frames[i].Channel, wire[i]);
+            admitted.push_back(wire[i]);
+        }
+        if (!admitted.empty())
+            port->SendWire(admitted);
+    }
+}
+
 void TQVPort::SetTerminalEcho(int n)
 {
     s_echoPosition = n;
@@ -201,24 +250,24 @@ void TQVPort::ShowLossCounts()
 {
     for (TQVPort *port : s_ports) {
         const uint64_t lost = port->LostCount();
-        if (lost == port->m_lostShown)
-            continue;
-        port->m_lostShown = lost;
-        if (port->PortBox)
-            port->PortBox->ShowLost(lost);
+        if (lost != port->m_lostShown) {
+            port->m_lostShown = lost;
+            if (port->PortBox)
+                port->PortBox->ShowLost(lost);
+        }
+        const uint64_t refused = port->RefusedCount();
+        if (refused != port->m_refusedShown) {
+            port->m_refusedShown = refused;
+            if (port->PortBox)
+                port->PortBox->ShowRefused(refused, SendRefusalText(port->LastRefusal()));
+        }
     }
 }
 
 void TQVPort::ConnectionTest()
 {
-    if ((Terminal() && (Terminal()->Connected || Terminal()->Connecting)) || Testing)
-        return;
-    Testing = true;
-    HideIndicators();
-    QCoreApplication::processEvents();
-    ConnectAll();
-    DisconnectAll();
-    Testing = false;
+    if (Terminal() && Terminal()->Driver())
+        Terminal()->Driver()->ConnectionTest();
 }
 
 void TQVPort::DeleteAll()

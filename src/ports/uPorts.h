@@ -2,18 +2,32 @@
 // Port base and the port list. A port is one serial device or UDP socket; all ports connect and
 // disconnect together, and each admits channels through its filter. Everything here runs on the
 // user-interface thread except what the port kinds document as their receive thread's.
+#include "uFrameOrigin.h"
+#include "uPortDriver.h"
+
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class TFLSet;
 class TQVPort;
 
-constexpr int BroadcastChannels = 50; // channels 0..49 pass every filter
+// Why a port did not take a frame it was handed.
+enum class TSendRefusal : int {
+    None,
+    QueueFull,     // the frames waiting for the device fill its send queue
+    DeviceStalled, // the device has taken no byte for TSendQueue::StallBound
+    SocketFull,    // the system's send buffer of the socket is full
+    Closed,        // still queued when the port closed
+    Failed,        // the system refused the write
+};
+// The reason in German, for the port box's tooltip.
+QString SendRefusalText(TSendRefusal reason);
 
 // The port's box on the interface page, implemented by the user interface.
 class TPortBox
@@ -27,11 +41,14 @@ public:
     // A red indicator explains itself with the port's ErrorText.
     // Received data lost since the port last connected (0 hides the count).
     virtual void ShowLost(uint64_t lost) {}
+    // Frames the port refused to send since it last connected, and why the last one was
+    // refused (0 hides the count).
+    virtual void ShowRefused(uint64_t refused, const QString &reason) {}
 };
 
 enum class TPortKind { Serial, Udp, Other };
 
-class TQVPort
+class TQVPort : public TFrameOrigin
 {
 public:
     TQVPort();
@@ -54,15 +71,20 @@ public:
     virtual QString LostReason() const { return QStringLiteral("Gerät nicht mehr erreichbar."); }
     // The port as the user names it ("/dev/ttyUSB0", "192.168.2.8:15005").
     virtual QString Title() const { return QString(); }
-    // True when the port took the whole frame; a port that is not connected, or a device that
-    // takes nothing, refuses it.
+    // Any thread, never waits for the device. True when the port took the whole frame; a port
+    // that is not connected, or a device that takes nothing, refuses it (and counts why).
     virtual bool Send(const QString &text) = 0;
+    // Any thread: frames already in their wire form, in order, each taken or refused whole as
+    // Send does. A kind that can hand several to its device at once overrides it.
+    virtual void SendWire(std::span<const QByteArray> frames);
 
-    bool Admits(int channel) const
+    TChannelFilter Filter() const override
     {
-        return channel < BroadcastChannels || !FilterActive ||
-               (channel >= FilterLow && channel <= FilterHigh);
+        return {FilterActive.load(std::memory_order_relaxed),
+                FilterLow.load(std::memory_order_relaxed),
+                FilterHigh.load(std::memory_order_relaxed)};
     }
+    bool Admits(int channel) const { return Filter().Admits(channel); }
 
     // Settings shared by both kinds. The setters tell the box, so file, page and code all
     // leave it showing the current values.
@@ -81,6 +103,14 @@ public:
     // thread, shown on the port box.
     uint64_t LostCount() const { return Lost.load(std::memory_order_relaxed); }
     void CountLost(uint64_t n) { Lost.fetch_add(n, std::memory_order_relaxed); }
+    // Frames the port refused since the last Connect, and the last reason. Any thread.
+    uint64_t RefusedCount() const { return Refused.load(std::memory_order_relaxed); }
+    TSendRefusal LastRefusal() const { return TSendRefusal(LastRefusalCode.load()); }
+    void CountRefused(TSendRefusal reason, uint64_t frames = 1)
+    {
+        LastRefusalCode.store(int(reason), std::memory_order_relaxed);
+        Refused.fetch_add(frames, std::memory_order_relaxed);
+    }
     // Frames handed to Decode since the last Connect.
     uint64_t FramesReceived() const { return Frames.load(std::memory_order_relaxed); }
     void CountFrames(uint64_t n) { Frames.fetch_add(n, std::memory_order_relaxed); }
@@ -97,7 +127,6 @@ public:
     // Class-level port list, in creation order.
     static const std::vector<TQVPort *> &PortList();
     static bool AllConnected;
-    static bool Testing;
 
     static void ConnectAll();
     // Stops every receive thread first, then closes every device: no thread decoding on one
@@ -109,16 +138,19 @@ public:
     static QString MarkLost();
     // "title: error" of every port whose last connect failed, one per line.
     static QString FailureText();
-    // True when at least one admitting port took the frame. Also called on a receive thread
-    // (an in/out channel relays inside Decode): the list is held under its lock while the
-    // ports send.
+    // True when at least one admitting port took the frame. Any thread: the list is held under
+    // its lock while the ports take the frame, which none of them waits for.
     static bool SendToPorts(int channel, const QString &text);
+    // What in/out channels relayed: every port takes the frames its filter admits in one go,
+    // and remembers them so that a relay sees them come back.
+    static void RelayToPorts(std::span<const TOutFrame> frames);
     // Echo goes to the n-th port (from 1), 0 for none. The choice stays with the position: when
     // ports come and go, whichever port is n-th now echoes.
     static void SetTerminalEcho(int n);
     static void HideIndicators();
-    // User-interface thread: every port box shows its port's current loss count.
+    // User-interface thread: every port box shows its port's current loss and refusal counts.
     static void ShowLossCounts();
+    // "Verbindungstest": the connection object walks the ports (nothing while connected).
     static void ConnectionTest();
     static void DeleteAll();
 
@@ -145,7 +177,10 @@ private:
     static void ApplyTerminalEcho();
     std::atomic<uint64_t> Lost{0};
     std::atomic<uint64_t> Frames{0};
+    std::atomic<uint64_t> Refused{0};
+    std::atomic<int> LastRefusalCode{0};
     uint64_t m_lostShown = 0; // what the box shows; user-interface thread
+    uint64_t m_refusedShown = 0;
 
     QString m_errorText;
 

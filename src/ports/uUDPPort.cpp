@@ -58,16 +58,18 @@ void TUDPThread::Stop()
         m_thread.join();
 }
 
-bool TUDPThread::Send(QByteArrayView text, const QString &clientIp, const QString &clientPort)
+bool TUDPThread::Send(QByteArrayView text)
 {
     if (m_stop.load())
         return false;
-    TSendClaim claim(Claim);
-    if (!m_socket->SetRemote(clientIp, clientPort))
-        QV_TRACE(QStringLiteral("UDP.Connect:Fehler beim Senden; "), m_socket->ErrorText());
     const bool sent = m_socket->Send(text);
     QV_TRACE(QStringLiteral("TUDPThread.Send"));
     return sent;
+}
+
+qsizetype TUDPThread::SendEach(std::span<const QByteArray> frames)
+{
+    return m_stop.load() ? 0 : m_socket->SendEach(frames);
 }
 
 void TUDPThread::Run()
@@ -84,12 +86,9 @@ void TUDPThread::Run()
         DecodeAllLocked(f, m_port, forwarded, received);
     };
     while (!m_stop.load()) {
-        if (!Claim.BeginPoll())
-            continue;
         uint32_t dropped = 0;
         const auto r = m_socket->ReceiveBatch(batch, PollMs, dropped);
         received = ReceiveClockNs();
-        Claim.EndPoll();
         if (dropped)
             m_port->CountLost(dropped);
         if (r == TUdpSocket::TResult::Error) {
@@ -174,6 +173,11 @@ void TUDPPort::Connect()
         }
     }
     Connected = failure.isEmpty();
+    {
+        std::lock_guard<std::mutex> lock(m_addressLock);
+        m_remoteIp = ClientIp;
+        m_remotePort = ClientPort;
+    }
     SetErrorText(why);
     if (!Connected)
         QV_TRACE(failure, socket->ErrorText());
@@ -191,9 +195,32 @@ void TUDPPort::Disconnect()
     if (!Thread)
         return;
     Thread->Stop();
+    if (Connected)
+        CountUnread();
     Thread->Socket().Close();
     Connected = false;
     Thread.reset();
+}
+
+void TUDPPort::CountUnread()
+{
+    TUdpBatch batch;
+    uint64_t frames = 0;
+    uint32_t dropped = 0;
+    // Bounded: a device that keeps sending cannot hold the close up.
+    for (int round = 0; round < 64; ++round) {
+        uint32_t d = 0;
+        if (Thread->Socket().ReceiveBatch(batch, 0, d) != TUdpSocket::TResult::Datagram) {
+            dropped += d;
+            break;
+        }
+        dropped += d;
+        for (int i = 0; i < batch.Count(); ++i)
+            if (batch.FromRemote(i))
+                frames += uint64_t(::CountFrames(QByteArrayView(batch.Data(i), batch.Length(i))));
+    }
+    if (frames + dropped > 0)
+        CountLost(frames + dropped);
 }
 
 void TUDPPort::StartReceive()
@@ -207,13 +234,42 @@ bool TUDPPort::Send(const QString &text)
     QV_TRACE(QStringLiteral("TUDPPort.Send"));
     if (!Connected || !Thread)
         return false;
-    QString ip, port;
-    {
-        std::lock_guard<std::mutex> lock(m_addressLock);
-        ip = ClientIp;
-        port = ClientPort;
-    }
-    return Thread->Send(TextToWire(text), ip, port);
+    FollowAddress();
+    if (Thread->Send(TextToWire(text)))
+        return true;
+    CountSocketRefusal(1);
+    return false;
+}
+
+void TUDPPort::SendWire(std::span<const QByteArray> frames)
+{
+    if (!Connected || !Thread)
+        return;
+    FollowAddress();
+    const qsizetype sent = Thread->SendEach(frames);
+    if (sent < qsizetype(frames.size()))
+        CountSocketRefusal(uint64_t(qsizetype(frames.size()) - sent));
+}
+
+void TUDPPort::FollowAddress()
+{
+    // Every send goes to the addresses as they are now; they are parsed again only when they
+    // changed.
+    std::lock_guard<std::mutex> lock(m_addressLock);
+    if (m_remoteIp == ClientIp && m_remotePort == ClientPort)
+        return;
+    m_remoteIp = ClientIp;
+    m_remotePort = ClientPort;
+    if (!Thread->Socket().SetRemote(ClientIp, ClientPort))
+        QV_TRACE(QStringLiteral("UDP.Connect:Fehler beim Senden; "), Thread->Socket().ErrorText());
+}
+
+void TUDPPort::CountSocketRefusal(uint64_t frames)
+{
+    const int e = Thread->Socket().LastError();
+    CountRefused(e == EAGAIN || e == EWOULDBLOCK || e == ENOBUFS ? TSendRefusal::SocketFull
+                                                                 : TSendRefusal::Failed,
+                 frames);
 }
 
 quint16 TUDPPort::BoundPort() const

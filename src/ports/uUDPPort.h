@@ -1,7 +1,6 @@
 #pragma once
 // The UDP port kind: a socket bound to the own address, every frame sent as one datagram to the
 // remote device, and a receive thread that frames each datagram from the remote address.
-#include "uDeviceClaim.h"
 #include "uPorts.h"
 #include "uUdpSocket.h"
 
@@ -28,12 +27,13 @@ public:
     void Stop();
     bool StopRequested() const { return m_stop.load(); }
 
-    // User-interface thread: one datagram to clientIp:clientPort, read anew for every send.
-    // False when the socket refused it.
-    bool Send(QByteArrayView text, const QString &clientIp, const QString &clientPort);
+    // Any thread: one datagram, written at once (the system call is safe from several threads
+    // and never waits). False when the socket refused it; the port counts why.
+    bool Send(QByteArrayView text);
+    // Any thread: each frame a datagram of its own; how many left, from the first on.
+    qsizetype SendEach(std::span<const QByteArray> frames);
 
     TUdpSocket &Socket() { return *m_socket; }
-    TDeviceClaim Claim; // Receiving and Sending
 
 private:
     void Run();
@@ -56,6 +56,7 @@ public:
     void StartReceive() override;
     void StopReceive() override;
     bool Send(const QString &text) override;
+    void SendWire(std::span<const QByteArray> frames) override;
     QString Title() const override { return Ip + u':' + Port; }
 
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
@@ -83,10 +84,20 @@ public:
 
 private:
     void Assign(QString &field, const QString &value);
+    // Sets the socket's remote address anew when the address fields changed since.
+    void FollowAddress();
+    // Counts a refusal by the socket's last error.
+    void CountSocketRefusal(uint64_t frames);
+    // Counts the complete frames still waiting in the socket when it closes as lost.
+    void CountUnread();
 
     // Guards the address fields while a setter writes them on the user-interface thread: an
-    // in/out channel sends from a receive thread and reads ClientIp and ClientPort there.
+    // in/out channel sends from a receive thread and reads ClientIp and ClientPort there. The
+    // socket's remote address follows them at the next send (m_remoteIp, m_remotePort: what it
+    // was last set to).
     mutable std::mutex m_addressLock;
+    QString m_remoteIp;
+    QString m_remotePort;
 
     int m_rcvbufGranted = 0;
 };

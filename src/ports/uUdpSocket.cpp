@@ -1,5 +1,6 @@
 #include "uUdpSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -85,6 +86,7 @@ bool TUdpSocket::Bind(const QString &ip, const QString &port)
         return Fail(e);
     }
     m_fd = fd;
+    m_v6 = family == AF_INET6;
     m_lastError.store(0);
     return true;
 }
@@ -102,12 +104,8 @@ bool TUdpSocket::SetRemote(const QString &ip, const QString &port)
     return true;
 }
 
-bool TUdpSocket::Send(QByteArrayView datagram)
+bool TUdpSocket::RemoteAddress(sockaddr_storage &sa, socklen_t &len)
 {
-    if (m_fd < 0)
-        return Fail(EBADF);
-    sockaddr_storage sa;
-    socklen_t len;
     {
         std::lock_guard<std::mutex> lock(RemoteLock);
         if (m_remotePort == 0)
@@ -115,19 +113,25 @@ bool TUdpSocket::Send(QByteArrayView datagram)
         len = ToSockaddr(m_remote, m_remotePort, sa);
     }
     // A v4 remote on a v6 socket goes as a mapped address.
-    sockaddr_storage mapped;
-    if (sa.ss_family == AF_INET) {
-        sockaddr_in6 probe{};
-        socklen_t probeLen = sizeof probe;
-        if (::getsockname(m_fd, reinterpret_cast<sockaddr *>(&probe), &probeLen) == 0 &&
-            probe.sin6_family == AF_INET6) {
-            const auto *s4 = reinterpret_cast<const sockaddr_in *>(&sa);
-            QHostAddress v4(ntohl(s4->sin_addr.s_addr));
-            QHostAddress v6(v4.toIPv6Address());
-            len = ToSockaddr(v6, ntohs(s4->sin_port), mapped);
-            sa = mapped;
-        }
+    if (sa.ss_family == AF_INET && m_v6) {
+        const auto *s4 = reinterpret_cast<const sockaddr_in *>(&sa);
+        const QHostAddress v4(ntohl(s4->sin_addr.s_addr));
+        const quint16 port = ntohs(s4->sin_port);
+        sockaddr_storage mapped;
+        len = ToSockaddr(QHostAddress(v4.toIPv6Address()), port, mapped);
+        sa = mapped;
     }
+    return true;
+}
+
+bool TUdpSocket::Send(QByteArrayView datagram)
+{
+    if (m_fd < 0)
+        return Fail(EBADF);
+    sockaddr_storage sa;
+    socklen_t len;
+    if (!RemoteAddress(sa, len))
+        return false;
     for (;;) {
         const ssize_t n = ::sendto(m_fd, datagram.data(), size_t(datagram.size()), 0,
                                    reinterpret_cast<sockaddr *>(&sa), len);
@@ -135,15 +139,48 @@ bool TUdpSocket::Send(QByteArrayView datagram)
             break;
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd p{m_fd, POLLOUT, 0};
-            if (::poll(&p, 1, 100) > 0)
-                continue;
-        }
         return Fail(errno);
     }
     m_lastError.store(0);
     return true;
+}
+
+qsizetype TUdpSocket::SendEach(std::span<const QByteArray> datagrams)
+{
+    if (m_fd < 0) {
+        Fail(EBADF);
+        return 0;
+    }
+    sockaddr_storage sa;
+    socklen_t len;
+    if (!RemoteAddress(sa, len))
+        return 0;
+    constexpr size_t Chunk = 64;
+    mmsghdr msgs[Chunk];
+    iovec iov[Chunk];
+    qsizetype done = 0;
+    while (size_t(done) < datagrams.size()) {
+        const size_t n = std::min(Chunk, datagrams.size() - size_t(done));
+        for (size_t i = 0; i < n; ++i) {
+            const QByteArray &d = datagrams[size_t(done) + i];
+            iov[i] = {const_cast<char *>(d.constData()), size_t(d.size())};
+            msgs[i] = {};
+            msgs[i].msg_hdr.msg_name = &sa;
+            msgs[i].msg_hdr.msg_namelen = len;
+            msgs[i].msg_hdr.msg_iov = &iov[i];
+            msgs[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int sent = ::sendmmsg(m_fd, msgs, unsigned(n), 0);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0) {
+            Fail(errno);
+            return done;
+        }
+        done += sent;
+    }
+    m_lastError.store(0);
+    return done;
 }
 
 TUdpSocket::TResult TUdpSocket::Receive(char *buffer, qsizetype capacity, qsizetype &length,

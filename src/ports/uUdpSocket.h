@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <sys/socket.h>
 
 struct mmsghdr;
 
@@ -52,7 +54,11 @@ public:
     // ip and port as text; port "0" lets the system choose (LocalPort tells which).
     bool Bind(const QString &ip, const QString &port);
     bool SetRemote(const QString &ip, const QString &port);
+    // Never waits: a full send buffer refuses the datagram (LastError EAGAIN).
     bool Send(QByteArrayView datagram);
+    // Each entry as a datagram of its own, several per system call. Returns how many left, from
+    // the first on; the rest were refused (LastError says why).
+    qsizetype SendEach(std::span<const QByteArray> datagrams);
 
     enum class TResult { Datagram, Timeout, Error };
     // Waits at most timeoutMs for one datagram; a longer datagram than capacity is cut.
@@ -78,8 +84,11 @@ public:
 
 private:
     bool Fail(int code);
+    // The remote address as the socket's family needs it; false without one.
+    bool RemoteAddress(sockaddr_storage &sa, socklen_t &len);
 
     int m_fd = -1; // set by Bind and Close only, both before and after the receive thread runs
+    bool m_v6 = false; // the socket's family, set with m_fd
     std::atomic<int> m_lastError{0};
     std::atomic<int> m_rcvbufGranted{0};
     uint32_t m_dropsSeen = 0; // the system's drop counter at the last datagram; receive thread

@@ -52,16 +52,29 @@ void CleanInPlace(char *data, qsizetype length)
         data[i] = CleanChar(data[i]);
 }
 
-bool DecodeLocked(QByteArrayView frame, const TQVPort *port, int64_t receivedNs)
+qsizetype CountFrames(QByteArrayView d)
 {
-    TTerminal *t = Terminal();
-    if (!t)
-        return false;
-    std::lock_guard<std::mutex> lock(t->DecodeLock);
-    return t->Decode(frame, port, receivedNs);
+    qsizetype frames = 0;
+    qsizetype p = 0;
+    for (;;) {
+        const qsizetype hash = IndexOf(d, '#', p);
+        if (hash < 0)
+            return frames;
+        const qsizetype end = IndexOf(d, ';', hash + 1);
+        if (end < 0)
+            return frames;
+        ++frames;
+        p = end + 1;
+    }
 }
 
-void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port,
+bool DecodeLocked(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs)
+{
+    TTerminal *t = Terminal();
+    return t && t->DecodeAndRelay(frame, origin, receivedNs);
+}
+
+void DecodeAllLocked(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
                      std::span<bool> forwarded, int64_t receivedNs)
 {
     TTerminal *t = Terminal();
@@ -69,9 +82,7 @@ void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port
         std::fill(forwarded.begin(), forwarded.end(), false);
         return;
     }
-    std::lock_guard<std::mutex> lock(t->DecodeLock);
-    for (size_t i = 0; i < frames.size(); ++i)
-        forwarded[i] = t->Decode(frames[i], port, receivedNs);
+    t->DecodeAndRelay(frames, origin, forwarded, receivedNs);
 }
 
 // ---- TDatagramFrames ----

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-class TQVPort;
+class TFrameOrigin;
 
 // What the terminal view receives from a port whose TerminalEcho is set. Called on that port's
 // receive thread, outside DecodeLock: the implementation must not touch widgets directly (it
@@ -30,12 +30,12 @@ public:
 TEchoSink *EchoSink();
 void SetEchoSink(TEchoSink *sink);
 
-// Takes the terminal's DecodeLock and decodes one frame received at receivedNs (0: now);
-// returns Forwarded (false without a terminal).
-bool DecodeLocked(QByteArrayView frame, const TQVPort *port, int64_t receivedNs = 0);
-// Takes DecodeLock once and decodes the frames in order, all received at receivedNs;
-// forwarded[i] receives frame i's Forwarded (all false without a terminal).
-void DecodeAllLocked(std::span<const QByteArrayView> frames, const TQVPort *port,
+// Takes the terminal's DecodeLock and decodes one frame received at receivedNs (0: now), then
+// sends what it relayed; returns Forwarded (false without a terminal).
+bool DecodeLocked(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
+// Takes DecodeLock once and decodes the frames in order, all received at receivedNs, then sends
+// what they relayed; forwarded[i] receives frame i's Forwarded (all false without a terminal).
+void DecodeAllLocked(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
                      std::span<bool> forwarded, int64_t receivedNs = 0);
 
 // The frames of one or more datagrams, collected first and then decoded together: a wake-up
@@ -102,6 +102,10 @@ private:
     TDatagramFrames m_datagram;
     bool m_inFrame = false;
 };
+
+// The frames a datagram holds by the datagram rule (a "#" and, later, a ";"), without decoding
+// them: what is lost when a datagram is dropped unread.
+qsizetype CountFrames(QByteArrayView datagram);
 
 // Replaces every byte below 32 by a blank.
 inline char CleanChar(char c) { return static_cast<unsigned char>(c) < 32 ? ' ' : c; }

@@ -1,15 +1,9 @@
 #include "uTerminal.h"
 
 #include "uDebugTrace.h"
-#include "uDependencies.h"
-#include "uFormulaBase.h"
-#include "uPorts.h"
 #include "uQVConvert.h"
 #include "uReceiveClock.h"
 #include "uWireText.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 
 namespace {
 TTerminal *g_terminal = nullptr;
@@ -19,7 +13,6 @@ constexpr uint32_t StatusLime = 0x00FF00;
 constexpr uint32_t StatusSilver = 0xC0C0C0;
 constexpr uint32_t AliveWhite = 0xFFFFFF;
 constexpr uint32_t AliveBlack = 0x000000;
-constexpr int LoopIntervalMs = 10;
 
 inline bool IsTypeLetter(char c) { return c == 'F' || c == 'S'; }
 } // namespace
@@ -39,13 +32,13 @@ TTerminal::~TTerminal()
         g_terminal = nullptr;
 }
 
-bool TTerminal::Decode(const QString &frame, const TQVPort *port, int64_t receivedNs)
+bool TTerminal::Decode(const QString &frame, const TFrameOrigin *origin, int64_t receivedNs)
 {
     const QByteArray bytes = TextToWire(frame);
-    return Decode(QByteArrayView(bytes), port, receivedNs);
+    return Decode(QByteArrayView(bytes), origin, receivedNs);
 }
 
-bool TTerminal::Decode(QByteArrayView f, const TQVPort *port, int64_t receivedNs)
+bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin, int64_t receivedNs)
 {
     m_frameTime = receivedNs != 0 ? receivedNs : ReceiveClockNs();
     const bool trace = lcTrace().isDebugEnabled();
@@ -72,7 +65,7 @@ bool TTerminal::Decode(QByteArrayView f, const TQVPort *port, int64_t receivedNs
     }
     QV_TRACE_IF(trace, QStringLiteral("Kanal="), QString::number(channel));
 
-    if (port && channel >= BroadcastChannels && !port->Admits(channel))
+    if (origin && channel >= BroadcastChannels && !origin->Filter().Admits(channel))
         return false;
 
     const QByteArrayView payload = f.sliced(typePos + 1, n - typePos - 2);
@@ -84,6 +77,9 @@ bool TTerminal::Decode(QByteArrayView f, const TQVPort *port, int64_t receivedNs
     }
 
     TKanal &k = Kanal[size_t(channel)];
+    const bool listened = m_listener && k.Dependents.Count() > 0;
+    // Only a frame that reaches an instrument can start a relay.
+    m_frameReturned = listened && origin && origin->RelayMarks.Matches(channel, f);
     if (f[typePos] == 'F') {
         double v = 0;
         if (!ParseNumberPayload(payload, v))
@@ -91,42 +87,84 @@ bool TTerminal::Decode(QByteArrayView f, const TQVPort *port, int64_t receivedNs
         k.Value = v;
         QV_TRACE_IF(trace, QStringLiteral("Kanal=") + QString::number(channel),
                     QStringLiteral(" Wert="), QString::number(v));
-        for (TFormulaBase *e : k.Dependents)
-            Calculate(e, trace);
+        if (listened)
+            m_listener->NumberChanged(k, trace);
     } else {
         k.Text = WireToText(payload);
         QV_TRACE_IF(trace, QStringLiteral("Stringeingang:"), k.Text);
-        for (TFormulaBase *e : k.Dependents)
-            DeliverText(e);
+        if (listened)
+            m_listener->TextChanged(k);
     }
+    m_frameReturned = false;
     return k.Dependents.Count() > 0;
+}
+
+void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
+                               std::span<bool> forwarded, int64_t receivedNs)
+{
+    bool relayed = false;
+    {
+        std::unique_lock<std::mutex> lock(DecodeLock);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            forwarded[i] = Decode(frames[i], origin, receivedNs);
+            // A long batch hands its relays on midway rather than fill the backlog.
+            if (m_relays.size() >= RelayBacklog / 4) {
+                lock.unlock();
+                SendRelays();
+                lock.lock();
+            }
+        }
+        relayed = !m_relays.empty();
+    }
+    if (relayed)
+        SendRelays();
+}
+
+bool TTerminal::DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin,
+                               int64_t receivedNs)
+{
+    bool forwarded = false;
+    DecodeAndRelay(std::span<const QByteArrayView>(&frame, 1), origin,
+                   std::span<bool>(&forwarded, 1), receivedNs);
+    return forwarded;
+}
+
+void TTerminal::SendRelays()
+{
+    // Each decoding thread keeps its own batch, so the lock is held only for the swap.
+    thread_local std::vector<TOutFrame> batch;
+    {
+        std::lock_guard<std::mutex> lock(DecodeLock);
+        batch.swap(m_relays);
+    }
+    if (m_driver && !batch.empty())
+        m_driver->SendRelayed(batch);
+    batch.clear();
+}
+
+TRelayRefusal TTerminal::Relay(TRelayGuard &guard, int channel, const QString &frame)
+{
+    // Connected is written on the user-interface thread while no receive thread runs.
+    if (!Connected)
+        return TRelayRefusal::NotConnected;
+    if (WireLength(frame) > MaxFrameLength)
+        return TRelayRefusal::TooLong;
+    if (!guard.Admit(m_frameReturned, m_frameReturned ? TRelayGuard::Clock::now()
+                                                      : TRelayGuard::Clock::time_point{}))
+        return TRelayRefusal::Loop;
+    if (m_relays.size() >= RelayBacklog)
+        return TRelayRefusal::Backlog;
+    m_relays.push_back({channel, frame});
+    return TRelayRefusal::None;
 }
 
 bool TTerminal::Send(int channel, const QString &text)
 {
-    if (!Connected)
+    if (!Connected || !m_driver)
         return false;
-    const bool sent = TQVPort::SendToPorts(channel, text);
+    const bool sent = m_driver->SendFrame(channel, text);
     QV_TRACE(QStringLiteral("Send"), u'"' + text + u'"');
     return sent;
-}
-
-void TTerminal::StreamStartAll()
-{
-    if (TElementSource *src = ElementSource())
-        src->ForEachElement([](TFormulaBase *e) {
-            if (e->RunNotify)
-                e->StreamStart();
-        });
-}
-
-void TTerminal::StreamStopAll()
-{
-    if (TElementSource *src = ElementSource())
-        src->ForEachElement([](TFormulaBase *e) {
-            if (e->RunNotify)
-                e->StreamStop();
-        });
 }
 
 void TTerminal::ShowDisconnected()
@@ -140,96 +178,85 @@ void TTerminal::ShowDisconnected()
 void TTerminal::Connect()
 {
     QV_TRACE(QStringLiteral("Terminal.Connect"));
-    // A click that arrives while connecting (or while the connection test walks the ports)
-    // would run a second connect inside this one.
-    if (Connected || Connecting || TQVPort::Testing)
-        return;
-    Connecting = true;
-    if (m_observer) {
-        m_observer->ShowStatusHint(QString());
-        m_observer->HideCompileStates();
-        m_observer->ShowConnectStatus(StatusYellow, QStringLiteral("Verbinden..."));
-    }
-    QCoreApplication::processEvents();
-
-    TQVPort::ConnectAll();
-    Connected = TQVPort::AllConnected;
-    Connecting = false;
-    if (!Connected) {
-        if (m_observer)
-            m_observer->UpdateViewStatus();
-        Timer.stop();
-        StreamStopAll();
-        ShowDisconnected();
-        if (m_observer) {
-            m_observer->ShowStatusHint(QStringLiteral("Verbindung fehlgeschlagen:\n") +
-                                       TQVPort::FailureText());
-            m_observer->ShowInterfacePage();
-        }
-        return;
-    }
-
-    TQVPort::HideIndicators();
-    if (m_observer)
-        m_observer->UpdateViewStatus();
-    TQVPort::StartAll();
-    Timer.start();
-    StreamStartAll();
-    if (m_observer) {
-        m_observer->ShowConnectStatus(StatusLime, QStringLiteral("Verbunden"));
-        m_observer->ShowAlive(true, AliveToggle ? AliveWhite : AliveBlack);
-    }
-
-    // The connected loop: a nested event loop, so every user action while connected (also
-    // "Trennen") runs from inside it. Disconnect quits it.
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(LoopIntervalMs);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [this] {
-        if (!Connected)
-            return;
-        if (m_observer)
-            m_observer->FlushTerminalView();
-        if (!TQVPort::AnyLost())
-            return;
-        const QString lost = TQVPort::MarkLost();
-        Disconnect();
-        if (m_observer)
-            m_observer->ShowStatusHint(QStringLiteral("Verbindung verloren\n") + lost);
-    });
-    m_loop = &loop;
-    if (Connected) {
-        tick.start();
-        loop.exec();
-    }
-    m_loop = nullptr;
+    if (!Connected && m_driver)
+        m_driver->Connect();
 }
 
 void TTerminal::Disconnect()
 {
     QV_TRACE(QStringLiteral("TTerminal.Disconnect"));
-    if (!Connected)
+    if (m_driver)
+        m_driver->Disconnect();
+}
+
+void TTerminal::ShowConnecting()
+{
+    if (!m_observer)
         return;
-    if (TElementSource *src = ElementSource())
-        src->ForEachElement([](TFormulaBase *e) { e->ReleaseHeld(); });
-    TQVPort::DisconnectAll();
+    m_observer->ShowStatusHint(QString());
+    m_observer->HideCompileStates();
+    m_observer->ShowConnectStatus(StatusYellow, QStringLiteral("Verbinden..."));
+}
+
+void TTerminal::EnterConnected()
+{
+    Timer.start();
+    if (m_listener)
+        m_listener->StreamStart();
+    if (m_observer) {
+        m_observer->ShowConnectStatus(StatusLime, QStringLiteral("Verbunden"));
+        m_observer->ShowAlive(true, AliveToggle ? AliveWhite : AliveBlack);
+    }
+}
+
+void TTerminal::ShowConnectFailed(const QString &why)
+{
+    Connected = false;
+    if (m_observer)
+        m_observer->UpdateViewStatus();
+    Timer.stop();
+    if (m_listener)
+        m_listener->StreamStop();
+    ShowDisconnected();
+    if (m_observer) {
+        m_observer->ShowStatusHint(QStringLiteral("Verbindung fehlgeschlagen:\n") + why);
+        m_observer->ShowInterfacePage();
+    }
+}
+
+void TTerminal::ReleaseHeld()
+{
+    if (m_listener)
+        m_listener->ReleaseHeld();
+}
+
+void TTerminal::LeaveConnected()
+{
     Connected = false;
     Timer.stop();
-    StreamStopAll();
+    if (m_listener)
+        m_listener->StreamStop();
     OnTimer();
     ShowDisconnected();
     if (m_observer)
         m_observer->UpdateViewStatus();
-    if (m_loop)
-        m_loop->quit();
+    // Relays still queued have no port left to go to.
+    std::lock_guard<std::mutex> lock(DecodeLock);
+    m_relays.clear();
+}
+
+void TTerminal::FlushView()
+{
+    if (m_observer)
+        m_observer->FlushTerminalView();
 }
 
 void TTerminal::OnTimer()
 {
-    for (TFormulaBase *e : RefreshList())
-        if (e->ValuePending.load(std::memory_order_acquire))
-            e->UpdateDisplay();
-    TQVPort::ShowLossCounts();
+    if (m_listener)
+        m_listener->Refresh();
+    if (m_driver)
+        m_driver->Refresh();
     AliveToggle = !AliveToggle;
     if (m_observer && Connected)
         m_observer->ShowAlive(true, AliveToggle ? AliveWhite : AliveBlack);

@@ -1,7 +1,14 @@
 #pragma once
 // The terminal: the channel store of 1000 channels, the decoder of received frames, the send
-// path to the port list, and the connected state with its 400 ms display refresh.
+// path to the ports, and the connected state's status and 400 ms display refresh. It knows
+// neither formulas nor ports: a channel listener hears what Decode stored, and a port driver
+// connects the ports and carries frames out.
+#include "uChannelFilter.h"
+#include "uChannelListener.h"
+#include "uFrameOrigin.h"
 #include "uLists.h"
+#include "uPortDriver.h"
+#include "uRelayGuard.h"
 
 #include <QByteArrayView>
 #include <QObject>
@@ -11,13 +18,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <vector>
 
 class TFormulaBase;
-class TQVPort;
-class QEventLoop;
-
-constexpr int KanalCount = 1000;
-constexpr int MaxFrameLength = 255;
 
 struct TKanal
 {
@@ -38,7 +42,7 @@ public:
     virtual void ShowAlive(bool visible, uint32_t colour) {}
     virtual void HideCompileStates() {}
     virtual void UpdateViewStatus() {}  // terminal and console views refresh their status frames
-    virtual void FlushTerminalView() {} // the connected loop's periodic flush
+    virtual void FlushTerminalView() {} // every 10 ms while connected
     virtual void ShowInterfacePage() {} // after a failed connect
     // Why the status reads "Getrennt" (a failed connect, a lost device), shown on hover until
     // the next connect; empty for a plain disconnect.
@@ -63,31 +67,45 @@ public:
     ~TTerminal() override;
 
     std::array<TKanal, KanalCount> Kanal;
+    // Written by the port driver on the user-interface thread while no receive thread runs;
+    // read by them when an in/out channel relays.
     bool Connected = false;
-    // True from the start of Connect until the ports are open (or failed): a second Connect
-    // arriving through the events it lets run is ignored.
-    bool Connecting = false;
     QTimer Timer;
     // Serialises Decode across receive threads and the manual receive, and guards the
-    // dependency lists while CompileAll rebuilds them.
+    // dependency lists while CompileAll rebuilds them. Never held while a device is written.
     std::mutex DecodeLock;
     bool AliveToggle = false;
 
     void SetObserver(TTerminalObserver *observer) { m_observer = observer; }
+    TTerminalObserver *Observer() const { return m_observer; }
     void SetConsole(TConsoleSink *console) { m_console = console; }
     TConsoleSink *Console() const { return m_console; }
+    void SetListener(TChannelListener *listener) { m_listener = listener; }
+    void SetDriver(TPortDriver *driver) { m_driver = driver; }
+    TPortDriver *Driver() const { return m_driver; }
 
-    // Returns only after the terminal is disconnected again.
+    // Start connecting every port and return; the status follows the connection's steps.
     void Connect();
     void Disconnect();
-    // The caller holds DecodeLock. port is null for a frame typed by the user. receivedNs is
-    // when the frame was received (ReceiveClockNs); 0 stands for now.
-    bool Decode(QByteArrayView frame, const TQVPort *port, int64_t receivedNs = 0);
-    bool Decode(const QString &frame, const TQVPort *port, int64_t receivedNs = 0);
+    // The caller holds DecodeLock. origin is null for a frame typed by the user (no filter).
+    // receivedNs is when the frame was received (ReceiveClockNs); 0 stands for now.
+    bool Decode(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
+    bool Decode(const QString &frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
     // When the frame that Decode works on was received; read by what Decode hands values to.
     // DecodeLock held.
     int64_t FrameTime() const { return m_frameTime; }
+    // Takes DecodeLock for the frames, then sends what in/out channels relayed meanwhile once
+    // the lock is free again. forwarded[i] receives frame i's Forwarded.
+    void DecodeAndRelay(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
+                        std::span<bool> forwarded, int64_t receivedNs = 0);
+    bool DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
+    // Hands a complete frame to the ports; false when not connected or no port took it.
     bool Send(int channel, const QString &text);
+    // Decoding thread, DecodeLock held: an in/out channel relays frame to channel. It is queued
+    // and leaves once the lock is free; the guard decides whether the relay runs away.
+    TRelayRefusal Relay(TRelayGuard &guard, int channel, const QString &frame);
+    // Relays queued beyond this are refused: only a burst the ports cannot take gets there.
+    static constexpr size_t RelayBacklog = 4096;
     void OnTimer();
 
     void ClearDependents();
@@ -95,15 +113,31 @@ public:
     void AddDependent(int channel, TFormulaBase *element);
     void AddWriter(int channel, TFormulaBase *element);
 
+    // The connection's steps, called by the port driver on the user-interface thread.
+    void ShowConnecting();
+    // The ports are open and Connected is set (before their threads start, which read it):
+    // the refresh and the instruments start.
+    void EnterConnected();
+    void ShowConnectFailed(const QString &why);
+    void ReleaseHeld();        // before the ports close
+    void LeaveConnected();     // the ports are closed
+    void FlushView();
+
 private:
-    void StreamStartAll();
-    void StreamStopAll();
     void ShowDisconnected();
+    void SendRelays();
 
     TTerminalObserver *m_observer = nullptr;
     TConsoleSink *m_console = nullptr;
-    QEventLoop *m_loop = nullptr; // the connected loop while Connect runs
-    int64_t m_frameTime = 0;      // guarded by DecodeLock
+    TChannelListener *m_listener = nullptr;
+    TPortDriver *m_driver = nullptr;
+
+    // Guarded by DecodeLock: relays waiting for the lock to be released, and whether the frame
+    // being decoded came back from a port that it had been relayed out through, and when that
+    // frame was received.
+    std::vector<TOutFrame> m_relays;
+    bool m_frameReturned = false;
+    int64_t m_frameTime = 0;
 };
 
 // The single terminal of the program.

@@ -47,3 +47,24 @@ qsizetype CompleteUtf8Length(QByteArrayView bytes)
     }
     return n;
 }
+
+qsizetype WireLength(QStringView text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                 QChar::isLowSurrogate(text[i + 1].unicode())) {
+            n += 4; // one character of four bytes
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            n += 1; // a lone surrogate goes out as "?"
+        } else
+            n += 3;
+    }
+    return n;
+}

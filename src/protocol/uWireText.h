@@ -40,6 +40,8 @@ private:
 QString WireToText(QByteArrayView bytes);
 // Typed text as it goes out.
 QByteArray TextToWire(const QString &text);
+// The number of bytes TextToWire(text) makes, without making them.
+qsizetype WireLength(QStringView text);
 
 // The length of bytes without an unfinished multi-byte sequence at its end: where a frame may
 // be cut so that no character is split.

@@ -63,6 +63,16 @@ protected:
         });
         probe.start();
         form->ConnectClick();
+        // Connecting runs from the event loop; the probe ends the connection.
+        if (!testsupport::WaitFor([&] { return Terminal()->Connected; })) {
+            ADD_FAILURE() << "did not connect";
+            return;
+        }
+        if (!testsupport::WaitFor([&] { return !Terminal()->Connected; }, std::chrono::seconds(20))) {
+            ADD_FAILURE() << "timed out";
+            probe.stop();
+            form->DisconnectClick();
+        }
     }
     void Send(const QString &frame)
     {

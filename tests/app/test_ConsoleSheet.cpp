@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "uConsoleSheet.h"
+#include "WiredTerminal.h"
 #include "uFrameCutter.h"
 #include "uTerminal.h"
 #include "uViewActions.h"
@@ -32,7 +33,7 @@ protected:
         return terminal.Decode(QByteArrayView(frame), nullptr);
     }
 
-    TTerminal terminal;
+    TWiredTerminal terminal;
     TConsoleSheet console;
 };
 

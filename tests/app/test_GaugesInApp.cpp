@@ -60,8 +60,8 @@ protected:
     }
     void TearDown() override { form.reset(); }
 
-    // Runs the connected loop; step is called every 5 ms while connected until it returns
-    // true, then the program disconnects through "Trennen".
+    // Connects; step is called every 5 ms while connected until it returns true, then the
+    // program disconnects through "Trennen".
     void WhileConnected(const std::function<bool()> &step)
     {
         QTimer probe;
@@ -72,13 +72,18 @@ protected:
                 form->DisconnectClick();
             }
         });
-        QTimer::singleShot(20000, form.get(), [&] {
+        probe.start();
+        form->ConnectClick();
+        // Connecting runs from the event loop; the probe ends the connection.
+        if (!testsupport::WaitFor([&] { return Terminal()->Connected; })) {
+            ADD_FAILURE() << "did not connect";
+            return;
+        }
+        if (!testsupport::WaitFor([&] { return !Terminal()->Connected; }, std::chrono::seconds(20))) {
             ADD_FAILURE() << "timed out";
             probe.stop();
             form->DisconnectClick();
-        });
-        probe.start();
-        form->ConnectClick();
+        }
     }
     void DeviceSends(const QString &frame)
     {

@@ -5,6 +5,7 @@
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uInit.h"
+#include "uConnection.h"
 #include "uMain.h"
 #include "uManualCommands.h"
 #include "uPorts.h"
@@ -437,9 +438,9 @@ TEST_F(MainWindowTest, FailedConnectSwitchesToTheInterfaceMode)
     udp->SetIp(QStringLiteral("256.1.1.1"));
     form->TabBar->SelectTab(ModeRun);
     form->ConnectClick();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Mode() == ModeInterface; }));
     EXPECT_FALSE(Terminal()->Connected);
     EXPECT_EQ(form->StatusLabel->text(), "Getrennt");
-    EXPECT_EQ(Mode(), ModeInterface);
 }
 
 TEST_F(MainWindowTest, EditModeWhileConnectedDisconnects)
@@ -462,7 +463,8 @@ TEST_F(MainWindowTest, EditModeWhileConnectedDisconnects)
         form->TabBar->SelectTab(ModeEdit);
     });
     probe.start();
-    form->ConnectClick(); // returns once the mode change disconnected
+    form->ConnectClick(); // the mode change disconnects once connected
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !probe.isActive() && !Terminal()->Connected; }));
     EXPECT_TRUE(wasConnected);
     EXPECT_FALSE(Terminal()->Connected);
     EXPECT_TRUE(form->EditMode());
@@ -506,7 +508,9 @@ TEST_F(MainWindowTest, HeldPushButtonSendsItsZeroWhenTheConnectionEnds)
                 form->TabBar->SelectTab(ModeEdit);
         });
         probe.start();
-        form->ConnectClick(); // returns once the connection ended
+        form->ConnectClick(); // the probe ends the connection once connected
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return !probe.isActive() && !Terminal()->Connected; }));
         EXPECT_FALSE(Terminal()->Connected);
         QByteArray got;
         for (int i = 0; i < 2; ++i) {
@@ -608,7 +612,8 @@ TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
         form->DisconnectClick();
     });
     probe.start();
-    form->ConnectClick(); // returns after the disconnect
+    form->ConnectClick(); // the probe disconnects once connected
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !probe.isActive() && !Terminal()->Connected; }));
     EXPECT_TRUE(visible);
     EXPECT_FALSE(fineVisible);
     EXPECT_EQ(pen, TQVFileRec::FaultColor);
@@ -631,6 +636,7 @@ TEST_F(MainWindowTest, RecorderThatCannotOpenItsFileShowsItself)
     });
     again.start();
     form->ConnectClick();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !again.isActive() && !Terminal()->Connected; }));
     EXPECT_FALSE(alert);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("record.dat"))));
 }
@@ -737,19 +743,44 @@ TEST_F(MainWindowTest, AFileWithoutAProjectSectionIsRefusedAndTheProjectStays)
     EXPECT_EQ(f.readAll(), notes);
 }
 
-TEST_F(MainWindowTest, NewAndOpenWaitForTheConnectionTest)
+// "Neu" while the connection test walks the ports: the test ends, the ports go, nothing opens
+// again afterwards.
+TEST_F(MainWindowTest, NewDuringTheConnectionTestEndsIt)
 {
     BuildProject();
-    const size_t instruments = CurrentSheet()->Elements().size();
-    TQVPort::Testing = true;
-    form->NewClick();
-    openAnswer = Path("any.zorp");
-    form->OpenClick();
-    TQVPort::Testing = false;
-    EXPECT_EQ(TQVPort::PortList().size(), 2u);
-    EXPECT_EQ(CurrentSheet()->Elements().size(), instruments);
+    ASSERT_EQ(TQVPort::PortList().size(), 2u);
+    form->Connection->ConnectionTest(); // what "Verbindungstest" runs
+    ASSERT_EQ(form->Connection->State(), TConnectionState::Testing);
     form->NewClick();
     EXPECT_TRUE(TQVPort::PortList().empty());
+    EXPECT_EQ(form->Connection->State(), TConnectionState::Disconnected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Connection->State(), TConnectionState::Disconnected);
+    EXPECT_FALSE(Terminal()->Connected);
+}
+
+// Closing the window while connected and while connecting: the connection ends, the threads
+// are joined, and the status reads "Getrennt".
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheConnectionInEveryState)
+{
+    for (bool settled : {true, false}) {
+        SCOPED_TRACE(settled ? "connected" : "connecting");
+        TQVPort::DeleteAll();
+        auto *udp = new TUDPPort;
+        udp->SetIp(QStringLiteral("127.0.0.1"));
+        udp->SetPort(QStringLiteral("0"));
+        udp->SetClientIp(QStringLiteral("127.0.0.1"));
+        udp->SetClientPort(QStringLiteral("9"));
+        form->TabBar->SelectTab(ModeRun);
+        form->ConnectClick();
+        if (settled)
+            ASSERT_TRUE(testsupport::WaitFor([&] { return Terminal()->Connected; }));
+        form->close();
+        EXPECT_FALSE(Terminal()->Connected);
+        EXPECT_FALSE(udp->Connected);
+        EXPECT_EQ(form->Connection->State(), TConnectionState::Disconnected);
+        EXPECT_EQ(form->StatusLabel->text(), "Getrennt");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FakePort.h"
 #include "uAppPictures.h"
+#include "WiredTerminal.h"
 #include "uConsoleSheet.h"
 #include "uDependencies.h"
 #include "uFormulaBase.h"
@@ -82,7 +83,7 @@ protected:
         return &display;
     }
 
-    TTerminal terminal;
+    TWiredTerminal terminal;
     TElementLists lists;
     CountingElement display;
     KeySpy spy;

@@ -1,6 +1,7 @@
 #include "FakePort.h"
 #include "TestSupport.h"
 #include "uDependencies.h"
+#include "WiredTerminal.h"
 #include "uFormulaBase.h"
 #include "uFrameCutter.h"
 #include "uTermSheet.h"
@@ -120,7 +121,7 @@ protected:
         return lines.back().Number;
     }
 
-    TTerminal terminal;
+    TWiredTerminal terminal;
     TTerminalSheet sheet;
 };
 

@@ -2,6 +2,7 @@
 // A terminal, an element source and recording elements for driving frames through Decode.
 #include "FormulaTestUtil.h"
 #include "uDependencies.h"
+#include "WiredTerminal.h"
 #include "uFormulaBase.h"
 #include "uQVConvert.h"
 #include "uTerminal.h"
@@ -96,7 +97,7 @@ protected:
         return std::vector<TFormulaBase *>(list.begin(), list.end());
     }
 
-    TTerminal Term;
+    TWiredTerminal Term;
     TElementLists Lists;
     std::vector<std::string> Log;
 

@@ -1,6 +1,7 @@
 #include "FormulaTestUtil.h"
 
 #include "uTerminal.h"
+#include "WiredTerminal.h"
 
 #include <limits>
 #include <map>
@@ -31,7 +32,7 @@ protected:
         return Interpret(c.Upn);
     }
 
-    TTerminal m_terminal;
+    TWiredTerminal m_terminal;
 };
 
 struct TEvalCase

@@ -2,6 +2,7 @@
 // A terminal, a sheet list with one current sheet, and a recording port: the world an
 // instrument lives in, without a main window.
 #include "uPorts.h"
+#include "WiredTerminal.h"
 #include "uQVConvert.h"
 #include "uSheetList.h"
 #include "uTerminal.h"
@@ -16,6 +17,11 @@ class TRecordingPort : public TQVPort
 public:
     TRecordingPort() { EnterList(); }
     std::vector<QString> Sent;
+    void Connect() override
+    {
+        Connected = true;
+        TQVPort::Connect();
+    }
     void Disconnect() override { Connected = false; }
     void StartReceive() override {}
     bool Send(const QString &text) override
@@ -49,7 +55,7 @@ public:
     TInstrumentEnv(const TInstrumentEnv &) = delete;
     TInstrumentEnv &operator=(const TInstrumentEnv &) = delete;
 
-    TTerminal Term;
+    TWiredTerminal Term;
     TSheetList Sheets;
     std::unique_ptr<QWidget> Host;
     TSheet *Sheet = nullptr;

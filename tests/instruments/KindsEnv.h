@@ -2,6 +2,7 @@
 // The instrument world of InstrumentEnv plus a property area and a file loader that know every
 // kind of the table; helpers to write one instrument's section and to read a project text.
 #include "InstrumentEnv.h"
+#include "uWireText.h"
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
 #include "uQVFileRec.h"
@@ -70,8 +71,8 @@ public:
     }
     void Receive(const QString &frame)
     {
-        std::lock_guard lock(Env.Term.DecodeLock);
-        Env.Term.Decode(frame, nullptr);
+        // As a receive thread does: the relays leave once DecodeLock is free.
+        Env.Term.DecodeAndRelay(TextToWire(frame), nullptr);
     }
 
     TInstrumentEnv Env;

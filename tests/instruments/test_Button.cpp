@@ -141,7 +141,10 @@ TEST_F(ButtonTest, EveryWayAPressEndsSendsItsZeroOnce)
     for (const PressEnd &e : ends) {
         SCOPED_TRACE(e.how);
         Env.Sheet->show();
-        Env.Term.Connected = true;
+        if (Env.Term.Connection.State() != TConnectionState::Connected) {
+            Env.Term.Connected = false; // set by the fixture without connecting
+            ASSERT_TRUE(Env.Term.ConnectNow());
+        }
         auto *b = TQVButton::CreateNew();
         b->SetSource(QStringLiteral("#5"));
         b->CompiledOk = true;

@@ -5,8 +5,10 @@
 #include "TestSupport.h"
 #include "uComPort.h"
 #include "uDependencies.h"
+#include "uQVNotice.h"
 #include "uUDPPort.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <atomic>
 #include <thread>
@@ -94,6 +96,51 @@ TEST_F(InOutTest, RelaysNumbersAndSingleChannelTexts)
         delete io;
         CompileAll();
     }
+}
+
+// What cannot go as one valid frame is not relayed, and the in/out channel says why: a red
+// frame, its tooltip, and a line in the status area.
+TEST_F(InOutTest, RefusesWhatNoFrameCanCarry)
+{
+    struct Case
+    {
+        const char *in, *out;
+        QString frame;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"#5/#6", "#7", "#5F1;", "keine endliche Zahl"},      // 1/0
+        {"#5*10", "#7", "#5F1E308;", "keine endliche Zahl"},  // beyond the largest double
+        {"#5", "#700", "#5S" + QString(251, u'x') + ";", "länger als 255 Byte"},
+        {"#5", "#700", "#5S" + QString(125, u'\u00e4') + ";", "länger als 255 Byte"}, // bytes count
+    };
+    K.Env.Term.Connected = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.in) + " -> " + c.out);
+        auto *io = NewRelay(QString::fromLatin1(c.in), QString::fromLatin1(c.out));
+        io->StreamStart();
+        Port.Sent.clear();
+        K.Receive(c.frame);
+        EXPECT_TRUE(Port.Sent.empty());
+        QCoreApplication::processEvents(); // the decoding thread posts what it found
+        EXPECT_TRUE(io->RelayProblem().contains(QString::fromUtf8(c.why)))
+            << io->RelayProblem().toStdString();
+        EXPECT_EQ(io->FramePenColor(), CompileErrorColor);
+        ASSERT_FALSE(TNoticeBoard::Texts().isEmpty());
+        EXPECT_TRUE(TNoticeBoard::Texts().last().startsWith(
+            QString::fromUtf8("E/A-Kanal „E/A-Kanal“: Nicht weitergeleitet")));
+        // A frame that fits goes out again; the problem stays shown until the next connect.
+        K.Receive(QStringLiteral("#6F1;"));
+        K.Receive(QStringLiteral("#5F2;"));
+        EXPECT_FALSE(Port.Sent.empty());
+        io->StreamStart();
+        EXPECT_TRUE(io->RelayProblem().isEmpty());
+        delete io;
+        EXPECT_TRUE(TNoticeBoard::Texts().isEmpty()) << "a deleted relay leaves no notice";
+        K.Receive(QStringLiteral("#6F0;"));
+        CompileAll();
+    }
+    K.Env.Term.Connected = false;
 }
 
 TEST_F(InOutTest, ComputesButSendsNothingWhileDisconnected)
@@ -317,6 +364,8 @@ TEST_F(RelayPortsTest, BackThroughTheSameUdpPort)
     RunRelay(
         check, [&](const QByteArray &f) { peer->Send(f); }, UdpReader(*peer, check));
     EXPECT_EQ(check.Wrong(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(K.All<TQVInOut>().back()->RelayProblem().isEmpty()) << "a fast relay is no loop";
 }
 
 TEST_F(RelayPortsTest, BackThroughTheSameSerialPort)
@@ -382,6 +431,116 @@ TEST_F(RelayPortsTest, PortsChangeWhileRelaying)
     stop.store(true);
     device.join();
     reader.join();
+}
+
+// --- relays that feed themselves ----------------------------------------------------------
+
+class RelayLoopTest : public RelayPortsTest
+{
+protected:
+    TQVInOut *Relay(int in, int out)
+    {
+        auto *io = TQVInOut::CreateNew();
+        io->SetSource(QStringLiteral("#%1").arg(in));
+        io->SetOutSource(QStringLiteral("#%1").arg(out));
+        CompileAll();
+        return io;
+    }
+    // Connects, starts the loop with one frame, and expects some relay to stop within the
+    // patience, the traffic to end, and the status area to say why.
+    void ExpectStopped(const std::vector<TQVInOut *> &relays, TQVPort *port,
+                       const std::function<void()> &kick)
+    {
+        for (TQVInOut *io : relays)
+            io->StreamStart();
+        kick();
+        const auto stopped = [&] {
+            return std::any_of(relays.begin(), relays.end(),
+                               [](TQVInOut *io) { return !io->RelayProblem().isEmpty(); });
+        };
+        ASSERT_TRUE(WaitFor(stopped, Patience));
+        // Bounded: once stopped, frames stop coming (the in-flight ones drain).
+        uint64_t before = port->FramesReceived();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                const uint64_t now = port->FramesReceived();
+                const bool quiet = now == before;
+                before = now;
+                return quiet;
+            },
+            Patience));
+        // Far below what the loop would have made in that time.
+        EXPECT_LT(port->FramesReceived(), 100000u);
+        bool named = false;
+        for (TQVInOut *io : relays)
+            if (io->RelayProblem().contains(QStringLiteral("angehalten"))) {
+                named = true;
+                EXPECT_EQ(io->FramePenColor(), CompileErrorColor);
+            }
+        EXPECT_TRUE(named);
+        ASSERT_FALSE(TNoticeBoard::Texts().isEmpty());
+        EXPECT_TRUE(TNoticeBoard::Texts().join(u'\n').contains(QStringLiteral("angehalten")));
+    }
+};
+
+// A UDP port whose remote address is its own: everything it relays comes straight back.
+TEST_F(RelayLoopTest, PortAimedAtItself)
+{
+    auto *udp = new TUDPPort;
+    udp->Ip = QStringLiteral("127.0.0.1");
+    udp->Port = QStringLiteral("0");
+    udp->ClientIp = QStringLiteral("127.0.0.1");
+    udp->ClientPort = QStringLiteral("9"); // replaced once the port is bound
+    TQVInOut *io = Relay(30, 30);
+    ConnectAll();
+    udp->SetClientPort(QString::number(udp->BoundPort()));
+    auto kicker = MakePeer();
+    ASSERT_TRUE(kicker);
+    kicker->SetRemote(QStringLiteral("127.0.0.1"), QString::number(udp->BoundPort()));
+    ExpectStopped({io}, udp, [&] { kicker->Send("#30F1;"); });
+}
+
+// Two relays passing a value between them through a port aimed at itself.
+TEST_F(RelayLoopTest, TwoRelaysFeedingEachOther)
+{
+    auto *udp = new TUDPPort;
+    udp->Ip = QStringLiteral("127.0.0.1");
+    udp->Port = QStringLiteral("0");
+    udp->ClientIp = QStringLiteral("127.0.0.1");
+    udp->ClientPort = QStringLiteral("9");
+    TQVInOut *a = Relay(30, 31);
+    TQVInOut *b = Relay(31, 30);
+    ConnectAll();
+    udp->SetClientPort(QString::number(udp->BoundPort()));
+    auto kicker = MakePeer();
+    ASSERT_TRUE(kicker);
+    kicker->SetRemote(QStringLiteral("127.0.0.1"), QString::number(udp->BoundPort()));
+    ExpectStopped({a, b}, udp, [&] { kicker->Send("#30F1;"); });
+}
+
+// A serial device that echoes every byte it receives, and a relay whose formula changes the
+// value each round: the echo still matches what was relayed.
+TEST_F(RelayLoopTest, EchoingSerialDevice)
+{
+    TPty pty;
+    auto *serial = new TComPort;
+    serial->Port = pty.SlavePath();
+    TQVInOut *io = Relay(30, 30);
+    io->SetSource(QStringLiteral("#30+1"));
+    CompileAll();
+    ConnectAll();
+    std::atomic<bool> stop{false};
+    std::thread echo([&] {
+        while (!stop.load()) {
+            const QByteArray got = pty.Read(1, 10);
+            if (!got.isEmpty())
+                pty.Write(got);
+        }
+    });
+    ExpectStopped({io}, serial, [&] { pty.Write("#30F1;"); });
+    stop = true;
+    echo.join();
 }
 
 } // namespace

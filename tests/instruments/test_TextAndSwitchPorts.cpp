@@ -34,16 +34,13 @@ protected:
         Port->SetPort(QStringLiteral("0"));
         Port->SetClientIp(QStringLiteral("127.0.0.1"));
         Port->SetClientPort(QString::number(Device.LocalPort()));
-        Port->Connect();
+        ASSERT_TRUE(Env.Term.ConnectNow());
         ASSERT_TRUE(Port->Connected);
-        Port->StartReceive();
         ASSERT_TRUE(
             Device.SetRemote(QStringLiteral("127.0.0.1"), QString::number(Port->BoundPort())));
-        Env.Term.Connected = true;
     }
     void TearDown() override
     {
-        Env.Term.Connected = true;
         Env.Term.Disconnect(); // also stops the receive thread
         TQVPort::DeleteAll();
     }

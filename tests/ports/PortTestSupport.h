@@ -3,6 +3,7 @@
 // loopback UDP peer, a console sink that records what Decode delivers on channel 0, spies for
 // the terminal observer, the port boxes and the terminal view's echo.
 #include "uFrameCutter.h"
+#include "WiredTerminal.h"
 #include "uPorts.h"
 #include "uTerminal.h"
 #include "uUdpSocket.h"
@@ -87,8 +88,17 @@ public:
         m_log->push_back(colour);
     }
     void HideIndicator() override { Visible = false; }
+    void ShowLost(uint64_t lost) override { Lost = lost; }
+    void ShowRefused(uint64_t refused, const QString &reason) override
+    {
+        Refused = refused;
+        Reason = reason;
+    }
     bool Visible = false;
     uint32_t Colour = 0;
+    uint64_t Lost = 0;
+    uint64_t Refused = 0;
+    QString Reason;
 
 private:
     std::shared_ptr<std::vector<uint32_t>> m_log;
@@ -140,7 +150,7 @@ class TTerminalRig
 public:
     TTerminalRig();
     ~TTerminalRig();
-    TTerminal Term;
+    TWiredTerminal Term;
     TConsoleSpy Console;
     // Value of a channel, read under DecodeLock.
     double Value(int channel);

@@ -171,7 +171,8 @@ TEST_F(ComPortTest, SendIsByteExactWhileDeviceStreams)
     device.join();
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(WaitFor([&] { return Rig.Console.Count() == Frames; }));
-    EXPECT_FALSE(port->Thread->Claim.Sending.load());
+    EXPECT_EQ(port->Thread->PendingBytes(), 0);
+    EXPECT_EQ(port->RefusedCount(), 0u);
 }
 
 TEST_F(ComPortTest, AStalledDeviceGetsWholeFramesOrNone)
@@ -237,15 +238,10 @@ TEST_F(ComPortTest, VanishedDeviceDisconnectsTerminal)
         Pty.CloseMaster();
         vanished = true;
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        timedOut = true;
+    Rig.Term.Connect();
+    timedOut = !WaitFor([&] { return vanished && !Rig.Term.Connected; }, std::chrono::seconds(20));
+    if (timedOut)
         Rig.Term.Disconnect();
-    });
-    guard.start(20000);
-    Rig.Term.Connect(); // returns once the loss has disconnected the terminal
-    guard.stop();
     EXPECT_TRUE(vanished);
     EXPECT_FALSE(timedOut);
     EXPECT_FALSE(Rig.Term.Connected);
@@ -282,8 +278,7 @@ TEST_F(ComPortTest, PortThatCannotOpenLeavesTerminalGetrenntAndBoxRed)
     auto *good = new TComPort;
     good->Port = Pty.SlavePath();
     auto *bad = new TComPort; // "COM5" does not exist here
-    Rig.Term.Connect();
-    EXPECT_FALSE(Rig.Term.Connected);
+    EXPECT_FALSE(Rig.Term.ConnectNow());
     EXPECT_FALSE(good->Connected);
     EXPECT_FALSE(bad->Connected);
     EXPECT_EQ(good->Thread, nullptr);

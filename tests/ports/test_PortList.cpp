@@ -191,10 +191,10 @@ TEST_F(PortList, ConnectionTestLeavesPortsClosedWithResults)
 {
     auto *good = new TTestPort(true);
     auto *bad = new TTestPort(false);
-    TQVPort::ConnectionTest();
+    Rig.Term.TestNow();
+    EXPECT_EQ(good->Connects, 1);
     EXPECT_FALSE(good->Connected);
     EXPECT_FALSE(bad->Connected);
-    EXPECT_FALSE(TQVPort::Testing);
     EXPECT_EQ(Boxes[0]->Colour, 0x008000u);
     EXPECT_EQ(Boxes[1]->Colour, 0x0000FFu);
 }
@@ -205,8 +205,7 @@ TEST_F(PortList, TerminalWithFailingPortShowsGetrenntAndInterfacePage)
     Rig.Term.SetObserver(&spy);
     new TTestPort(true);
     new TTestPort(false);
-    Rig.Term.Connect();
-    EXPECT_FALSE(Rig.Term.Connected);
+    EXPECT_FALSE(Rig.Term.ConnectNow());
     ASSERT_FALSE(spy.Captions.isEmpty());
     EXPECT_EQ(spy.Captions.last(), QStringLiteral("Getrennt"));
     EXPECT_EQ(spy.Colours.back(), 0xC0C0C0u);

@@ -1,9 +1,122 @@
 // The built program started as a user starts it: what its command line prints, and how it ends.
-#include <QProcess>
+#include <QByteArray>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
+
+struct TRunResult
+{
+    bool finished = false;
+    bool exitedNormally = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Started with posix_spawn rather than QProcess: QProcess forks through clone(), which
+// ThreadSanitizer's runtime cannot follow, and this test runs under every sanitizer.
+TRunResult RunProgram(const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+{
+    TRunResult result;
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0)
+        return result;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+
+    QList<QByteArray> argStore{QByteArrayLiteral(QUELVI_BIN)};
+    for (const QString &a : args)
+        argStore.append(a.toLocal8Bit());
+    QList<QByteArray> envStore;
+    for (const QString &kv : env.toStringList())
+        envStore.append(kv.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (QByteArray &e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (spawned != 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return result;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    QByteArray *sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        const int ready = poll(fds, 2, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, n);
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd &p : fds) {
+        if (p.fd >= 0)
+            close(p.fd);
+    }
+    int status = 0;
+    if (open > 0) { // timed out: the program still runs
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return result;
+    }
+    if (waitpid(pid, &status, 0) != pid)
+        return result;
+    result.finished = true;
+    result.exitedNormally = WIFEXITED(status);
+    result.exitCode = result.exitedNormally ? WEXITSTATUS(status) : -1;
+    return result;
+}
 
 struct TRunCase
 {
@@ -33,7 +146,6 @@ TEST(Program, CommandLineAnswersAndEnds)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const TRunCase &c : cases) {
         const QString what = c.args.join(u' ') + (c.noDisplay ? " (no display)" : "");
-        QProcess quelvi;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -41,13 +153,12 @@ TEST(Program, CommandLineAnswersAndEnds)
             for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
                 env.remove(QLatin1String(name));
         }
-        quelvi.setProcessEnvironment(env);
-        quelvi.start(QStringLiteral(QUELVI_BIN), c.args);
-        ASSERT_TRUE(quelvi.waitForFinished(60000)) << "still running: " << qPrintable(what);
-        const QString out = QString::fromUtf8(quelvi.readAllStandardOutput());
-        const QString err = QString::fromUtf8(quelvi.readAllStandardError());
-        EXPECT_EQ(quelvi.exitStatus(), QProcess::NormalExit) << qPrintable(what);
-        EXPECT_EQ(quelvi.exitCode(), c.exitCode) << qPrintable(what) << "\n" << qPrintable(err);
+        const TRunResult run = RunProgram(c.args, env, 60000);
+        ASSERT_TRUE(run.finished) << "did not end: " << qPrintable(what);
+        const QString out = QString::fromUtf8(run.out);
+        const QString err = QString::fromUtf8(run.err);
+        EXPECT_TRUE(run.exitedNormally) << qPrintable(what);
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(what) << "\n" << qPrintable(err);
         EXPECT_TRUE(c.wholeOut || c.out.isEmpty() ? out == c.out : out.contains(c.out))
             << qPrintable(what) << ":\n"
             << qPrintable(out);

@@ -1,4 +1,5 @@
 #include "uFormulaBase.h"
+#include "WiredTerminal.h"
 #include "uPorts.h"
 #include "uQVConvert.h"
 #include "uTerminal.h"
@@ -43,7 +44,7 @@ protected:
         return terminal.Decode(QByteArrayView(frame), port);
     }
 
-    TTerminal terminal;
+    TWiredTerminal terminal;
     RecordingConsole console;
 };
 

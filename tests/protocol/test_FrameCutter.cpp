@@ -82,9 +82,13 @@ TEST_P(DatagramFraming, FramesNeverSpanDatagrams)
 {
     const TDatagramCase &c = GetParam();
     TRecorder r;
-    for (const QByteArray &d : c.Datagrams)
+    qsizetype counted = 0;
+    for (const QByteArray &d : c.Datagrams) {
         r.Cutter.FeedDatagram(d, nullptr);
+        counted += CountFrames(d); // what a close that drops the datagram counts as lost
+    }
     EXPECT_EQ(r.Frames, c.Frames);
+    EXPECT_EQ(counted, c.Frames.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

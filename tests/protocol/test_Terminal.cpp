@@ -1,9 +1,12 @@
 #include "FakePort.h"
 #include "uFormulaBase.h"
+#include "WiredTerminal.h"
 #include "uTerminal.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
+
+using testsupport::WaitFor;
 
 namespace {
 
@@ -60,27 +63,21 @@ protected:
         SetElementSource(nullptr);
         SetTerminal(nullptr);
     }
-    // Runs Connect; action is called once from inside the connected loop. A loop that is
-    // still running after ten seconds is ended and reported.
+    // Connects, runs action once connected, and lets events run until the terminal is
+    // disconnected again (by action or by the connection itself); after ten seconds it ends the
+    // connection and reports it.
     void ConnectAndRun(const std::function<void()> &action)
     {
-        QTimer poll;
-        bool done = false;
-        int ticks = 0;
-        QObject::connect(&poll, &QTimer::timeout, &terminal, [&] {
-            if (terminal.Connected && !done) {
-                done = true;
-                action();
-            } else if (++ticks > 10000) {
-                ADD_FAILURE() << "connected loop did not end";
-                terminal.Disconnect();
-            }
-        });
-        poll.start(1);
-        terminal.Connect();
+        ASSERT_TRUE(terminal.ConnectNow());
+        action();
+        if (!WaitFor([&] { return !terminal.Connected; })) {
+            ADD_FAILURE() << "still connected";
+            terminal.Disconnect();
+        }
     }
+    TConnectionState State() const { return terminal.Connection.State(); }
 
-    TTerminal terminal;
+    TWiredTerminal terminal;
     SpyObserver observer;
     StreamElement notify, quiet;
     TElementLists elements;
@@ -93,7 +90,7 @@ TEST_F(TerminalTest, ConnectWithoutPortsRunsUntilDisconnect)
         wasConnected = terminal.Connected;
         EXPECT_TRUE(terminal.Timer.isActive());
         EXPECT_TRUE(observer.aliveVisible);
-        terminal.Connect(); // nested call while connected does nothing
+        terminal.Connect(); // a second click while connected does nothing
         terminal.Disconnect();
     });
     EXPECT_TRUE(wasConnected);
@@ -108,27 +105,100 @@ TEST_F(TerminalTest, ConnectWithoutPortsRunsUntilDisconnect)
     EXPECT_EQ(quiet.starts + quiet.stops, 0);
 }
 
-TEST_F(TerminalTest, ConnectArrivingWhileConnectingIsIgnored)
+TEST_F(TerminalTest, ConnectReturnsAtOnceAndTheEventLoopOpensThePorts)
 {
     auto *port = new FakePort;
-    // A second click on "Verbinden": it runs inside the first connect's event processing.
-    QTimer::singleShot(0, &terminal, [&] { terminal.Connect(); });
-    ConnectAndRun([&] { terminal.Disconnect(); });
-    EXPECT_FALSE(terminal.Connected) << "after Trennen nothing connects again";
-    EXPECT_FALSE(terminal.Connecting);
+    terminal.Connect();
+    EXPECT_EQ(State(), TConnectionState::Connecting);
+    EXPECT_EQ(port->connects, 0) << "no port opens inside the click";
+    EXPECT_EQ(observer.captions, QStringList{"Verbinden..."});
+    ASSERT_TRUE(WaitFor([&] { return State() == TConnectionState::Connected; }));
     EXPECT_EQ(port->connects, 1);
-    EXPECT_EQ(observer.captions, (QStringList{"Verbinden...", "Verbunden", "Getrennt"}));
+    EXPECT_EQ(port->starts, 1);
+    terminal.Disconnect();
+    EXPECT_EQ(State(), TConnectionState::Disconnected);
 }
 
-TEST_F(TerminalTest, ConnectWaitsForTheConnectionTest)
+// Every click in every state: where the connection settles, and how often the port opened.
+TEST_F(TerminalTest, ClicksInEveryState)
 {
-    auto *port = new FakePort;
-    TQVPort::Testing = true;
+    enum Click { Connect, Disconnect, Test };
+    struct Case
+    {
+        TConnectionState from;
+        Click click;
+        TConnectionState settled;
+        int connects;
+    };
+    using S = TConnectionState;
+    const Case cases[] = {
+        {S::Disconnected, Connect, S::Connected, 1},
+        {S::Disconnected, Disconnect, S::Disconnected, 0},
+        {S::Disconnected, Test, S::Disconnected, 1},
+        {S::Connecting, Connect, S::Connected, 1},        // the second click is ignored
+        {S::Connecting, Disconnect, S::Disconnected, 0},  // cancelled before the port opened
+        {S::Connecting, Test, S::Connected, 1},           // no test while connecting
+        {S::Connected, Connect, S::Connected, 1},
+        {S::Connected, Disconnect, S::Disconnected, 1},
+        {S::Connected, Test, S::Connected, 1},
+        {S::Testing, Connect, S::Disconnected, 1},        // the test runs to its end
+        {S::Testing, Disconnect, S::Disconnected, 0},     // the test is cancelled
+        {S::Testing, Test, S::Disconnected, 1},
+    };
+    for (const Case &k : cases) {
+        auto *port = new FakePort;
+        switch (k.from) {
+        case S::Connecting: terminal.Connect(); break;
+        case S::Connected: ASSERT_TRUE(terminal.ConnectNow()); break;
+        case S::Testing: terminal.Connection.ConnectionTest(); break;
+        default: break;
+        }
+        ASSERT_EQ(State(), k.from);
+        switch (k.click) {
+        case Connect: terminal.Connect(); break;
+        case Disconnect: terminal.Disconnect(); break;
+        case Test: TQVPort::ConnectionTest(); break;
+        }
+        EXPECT_TRUE(WaitFor([&] {
+            return State() != S::Connecting && State() != S::Testing;
+        }));
+        const int row = int(&k - cases);
+        EXPECT_EQ(State(), k.settled) << "case " << row;
+        EXPECT_EQ(terminal.Connected, k.settled == S::Connected) << "case " << row;
+        EXPECT_EQ(port->connects, k.connects) << "case " << row;
+        EXPECT_EQ(port->Connected, k.settled == S::Connected) << "case " << row;
+        terminal.Disconnect();
+        TQVPort::DeleteAll();
+    }
+}
+
+TEST_F(TerminalTest, CancelledConnectShowsDisconnectedWithoutTheInterfacePage)
+{
+    auto *first = new FakePort;
+    auto *second = new FakePort;
+    // "Trennen" arrives while the first port opens: it runs before the next step.
+    first->onConnect = [&] { QTimer::singleShot(0, &terminal, [&] { terminal.Disconnect(); }); };
     terminal.Connect();
-    TQVPort::Testing = false;
-    EXPECT_FALSE(terminal.Connected);
-    EXPECT_EQ(port->connects, 0);
-    EXPECT_TRUE(observer.captions.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return State() == TConnectionState::Disconnected; }));
+    EXPECT_EQ(first->connects, 1);
+    EXPECT_EQ(second->connects, 0);
+    EXPECT_FALSE(first->Connected);
+    EXPECT_EQ(observer.captions, (QStringList{"Verbinden...", "Getrennt"}));
+    EXPECT_EQ(observer.interfacePage, 0);
+    EXPECT_EQ(first->starts, 0);
+}
+
+TEST_F(TerminalTest, PortRemovedWhileConnectingIsSkipped)
+{
+    auto *first = new FakePort;
+    auto *second = new FakePort;
+    // "Entfernen" on the second port while the first opens.
+    first->onConnect = [&] { QTimer::singleShot(0, &terminal, [&] { delete second; }); };
+    terminal.Connect();
+    ASSERT_TRUE(WaitFor([&] { return State() == TConnectionState::Connected; }));
+    EXPECT_TRUE(first->Connected);
+    EXPECT_EQ(TQVPort::PortList().size(), 1u);
+    terminal.Disconnect();
 }
 
 TEST_F(TerminalTest, DisconnectWhileDisconnectedDoesNothing)
@@ -143,8 +213,7 @@ TEST_F(TerminalTest, FailingPortLeavesEveryPortClosed)
     auto *good = new FakePort;
     auto *bad = new FakePort;
     bad->canOpen = false;
-    terminal.Connect(); // returns at once: nothing to loop for
-    EXPECT_FALSE(terminal.Connected);
+    EXPECT_FALSE(terminal.ConnectNow());
     EXPECT_EQ(good->connects, 1);
     EXPECT_EQ(bad->connects, 1);
     EXPECT_FALSE(good->Connected);

@@ -2,6 +2,7 @@
 // their rest, bytes outside any sequence read as Latin-1, and a cut never splits a character.
 #include "TestSupport.h"
 #include "uTerminal.h"
+#include "WiredTerminal.h"
 #include "uWireText.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ public:
 
 TEST(WireText, DecodeReadsTextsAndConsoleAsUtf8AndCountsBytes)
 {
-    TTerminal terminal;
+    TWiredTerminal terminal;
     RecordingConsole console;
     terminal.SetConsole(&console);
     std::lock_guard lock(terminal.DecodeLock);
@@ -112,6 +113,21 @@ TEST(WireText, DecodeReadsTextsAndConsoleAsUtf8AndCountsBytes)
     EXPECT_EQ(terminal.Kanal[27].Text, QString(125, QChar(u'ü')));
     terminal.Decode(QByteArrayView(QByteArray("#28S") + umlauts + ";"), nullptr);
     EXPECT_EQ(terminal.Kanal[28].Text, QString());
+}
+
+TEST(WireText, WireLengthCountsTheBytesTextToWireMakes)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("#1F10;"),
+        QString::fromUtf8("°C äöü"),
+        QString::fromUtf8("€ 漢字"),
+        QString::fromUtf8("😀 a 😀"),
+        QString(QChar(0xD800)) + u'a', // a lone surrogate
+        QString(u'a') + QChar(0xDC00),
+    };
+    for (const QString &text : cases)
+        EXPECT_EQ(WireLength(text), TextToWire(text).size()) << text.toStdString();
 }
 
 } // namespace

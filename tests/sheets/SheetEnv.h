@@ -2,6 +2,7 @@
 // The sheet host with its tab strip, a property area, a channel list, a terminal and a file
 // loader knowing the sheet and two instrument kinds: the world edit mode works in.
 #include "uChannelTable.h"
+#include "WiredTerminal.h"
 #include "uDependencies.h"
 #include "uEditMode.h"
 #include "uEditPanel.h"
@@ -130,7 +131,7 @@ public:
             QApplication::processEvents();
     }
 
-    TTerminal Term;
+    TWiredTerminal Term;
     TFileLoad Loader;
     std::unique_ptr<QWidget> PropArea;
     std::unique_ptr<TRunSheet> Host;

@@ -3,6 +3,7 @@
 #include "uPorts.h"
 
 #include <QStringList>
+#include <functional>
 
 class FakePort : public TQVPort
 {
@@ -13,14 +14,21 @@ public:
     int disconnects = 0;
     int starts = 0;
     QStringList sent;
+    std::function<void()> onConnect; // runs at the end of each Connect
 
-    FakePort() { EnterList(); }
+    FakePort()
+    {
+        CreatePortBox();
+        EnterList();
+    }
     ~FakePort() override { Disconnect(); }
     void Connect() override
     {
         ++connects;
         Connected = canOpen;
         TQVPort::Connect();
+        if (onConnect)
+            onConnect();
     }
     void Disconnect() override
     {

@@ -584,8 +584,8 @@ bool TInterfaceSheet::eventFilter(QObject *watched, QEvent *event)
 
 void TInterfaceSheet::BitBtnEntfClick()
 {
-    // The connection test lets events run while it walks the ports: no port goes meanwhile.
-    if (!m_selected || TQVPort::Testing)
+    // A port removed while the connection walks the ports is skipped by it.
+    if (!m_selected)
         return;
     Notebook1->hide();
     TQVPort *port = m_selected->Port;

@@ -104,6 +104,8 @@ void TPortBoxPanel::UpdateToolTip()
         parts << Port->ErrorText();
     if (m_lost > 0)
         parts << LostText(m_lost);
+    if (m_refused > 0)
+        parts << QStringLiteral("%1 Befehle nicht gesendet. ").arg(m_refused) + m_refusal;
     setToolTip(parts.join(QStringLiteral("\n\n")));
 }
 
@@ -118,7 +120,7 @@ void TPortBoxPanel::ShowSettings()
 void TPortBoxPanel::PlaceSettings()
 {
     const QString full = SettingsText();
-    if (m_lost == 0) {
+    if (m_lost == 0 && m_refused == 0) {
         SettingsLabel->setText(full);
         SettingsLabel->adjustSize();
         return;
@@ -135,8 +137,25 @@ void TPortBoxPanel::PlaceSettings()
 void TPortBoxPanel::ShowLost(uint64_t lost)
 {
     m_lost = lost;
-    LostLabel->setVisible(lost > 0);
-    LostLabel->setText(lost > 0 ? QStringLiteral("Verloren: %1").arg(lost) : QString());
+    ShowCounts();
+}
+
+void TPortBoxPanel::ShowRefused(uint64_t refused, const QString &reason)
+{
+    m_refused = refused;
+    m_refusal = reason;
+    ShowCounts();
+}
+
+void TPortBoxPanel::ShowCounts()
+{
+    QStringList parts;
+    if (m_lost > 0)
+        parts << QStringLiteral("Verloren: %1").arg(m_lost);
+    if (m_refused > 0)
+        parts << QStringLiteral("Nicht gesendet: %1").arg(m_refused);
+    LostLabel->setVisible(!parts.isEmpty());
+    LostLabel->setText(parts.join(QStringLiteral("  ")));
     UpdateToolTip();
     PlaceSettings();
 }

@@ -31,6 +31,8 @@ public:
     // was lost.
     void ShowLost(uint64_t lost) override;
     uint64_t LostShown() const { return m_lost; }
+    void ShowRefused(uint64_t refused, const QString &reason) override;
+    uint64_t RefusedShown() const { return m_refused; }
 
     // Rewrites the settings and filter lines from the port.
     virtual void UpdateBox();
@@ -73,7 +75,11 @@ private:
     void UpdateToolTip();
 
     QPointer<TInterfaceSheet> m_sheet;
+    void ShowCounts();
+
     uint64_t m_lost = 0;
+    uint64_t m_refused = 0;
+    QString m_refusal; // why the last frame was refused
     bool m_selected = false;
     uint32_t m_indicatorColour = 0;
 };

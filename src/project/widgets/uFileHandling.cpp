@@ -2,7 +2,6 @@
 
 #include "uFileLoader.h"
 #include "uFileNames.h"
-#include "uPorts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -69,9 +68,6 @@ void TFileHandling::Message(const QString &text)
 
 void TFileHandling::NewClick()
 {
-    // The connection test lets events run while it walks the ports: none may go meanwhile.
-    if (TQVPort::Testing)
-        return;
     m_host.ClearProject();
     m_loader.ClearFileName();
     m_host.SelectEditMode();
@@ -80,7 +76,7 @@ void TFileHandling::NewClick()
 
 void TFileHandling::OpenClick()
 {
-    if (!Dialogs.Open || TQVPort::Testing)
+    if (!Dialogs.Open)
         return;
     const auto chosen = Dialogs.Open(QString::fromUtf8(OpenTitle), m_startDir,
                                      QString::fromLatin1(ProjectFilter));
@@ -91,8 +87,6 @@ void TFileHandling::OpenClick()
 
 void TFileHandling::OpenFile(const QString &fileName)
 {
-    if (TQVPort::Testing)
-        return;
     // Any file can be chosen; one that is no project (a text file, say) leaves the project as
     // it is, so that "Speichern" cannot overwrite that file with an empty project.
     if (!m_loader.IsProjectFile(fileName)) {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "uComPort.h"
+#include "WiredTerminal.h"
 #include "uInterfaceSheet.h"
 #include "uPortIcons.h"
 #include "uTerminal.h"
@@ -48,6 +49,7 @@ class InterfaceSheet : public ::testing::Test
 protected:
     InterfaceSheet()
     {
+        SetTerminal(&Term);
         Sheet = std::make_unique<TInterfaceSheet>();
         Sheet->resize(1000, 600);
         Sheet->show();
@@ -57,7 +59,16 @@ protected:
     {
         TQVPort::DeleteAll();
         Sheet.reset();
+        SetTerminal(nullptr);
     }
+    // "Verbindungstest", run to its end.
+    void RunTest()
+    {
+        Sheet->ButtonTestClick();
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return Term.Connection.State() == TConnectionState::Disconnected; }));
+    }
+    TWiredTerminal Term; // drives the connection test
     TPortBoxPanel *Box(int i) { return Sheet->Boxes().at(i); }
     TComPort *AddCom()
     {
@@ -380,26 +391,23 @@ TEST_F(InterfaceSheet, EditableDropDownsKeepTheirItems)
     EXPECT_EQ(Sheet->ComboBoxBaudrate->currentText(), "115200");
 }
 
-TEST_F(InterfaceSheet, NoPortIsRemovedWhileTheConnectionTestRuns)
+// "Entfernen" while the connection test walks the ports: the port goes at once, the test
+// skips it and closes the rest.
+TEST_F(InterfaceSheet, PortRemovedWhileTheConnectionTestRuns)
 {
-    TComPort *c = AddCom();
-    Sheet->SelectBox(Box(0));
-    TQVPort::Testing = true;
-    Sheet->BitBtnEntfClick();
-    SendKey(Box(0), Qt::Key_Delete);
-    QCoreApplication::processEvents();
-    TQVPort::Testing = false;
-    EXPECT_EQ(TQVPort::PortList(), std::vector<TQVPort *>{c});
-    EXPECT_EQ(Sheet->Boxes().size(), 1);
-
-    // A removal asked for from inside the test (its event processing) is refused too.
-    c->SetPort("/nonexistent");
-    QTimer::singleShot(0, Sheet.get(), [this] { Sheet->BitBtnEntfClick(); });
+    TComPort *a = AddCom();
+    AddCom();
+    a->SetPort("/nonexistent");
+    Sheet->SelectBox(Box(1));
     Sheet->ButtonTestClick();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(TQVPort::PortList(), std::vector<TQVPort *>{c});
-    Sheet->BitBtnEntfClick(); // afterwards it works
-    EXPECT_TRUE(TQVPort::PortList().empty());
+    ASSERT_EQ(Term.Connection.State(), TConnectionState::Testing);
+    Sheet->BitBtnEntfClick();
+    EXPECT_EQ(TQVPort::PortList(), std::vector<TQVPort *>{a});
+    EXPECT_EQ(Sheet->Boxes().size(), 1);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return Term.Connection.State() == TConnectionState::Disconnected; }));
+    EXPECT_FALSE(a->Connected);
+    EXPECT_TRUE(Box(0)->IndicatorShown()) << "the remaining port shows its result";
 }
 
 TEST_F(InterfaceSheet, RemovingTheLastPortWhileConnectedDisconnects)
@@ -409,7 +417,7 @@ TEST_F(InterfaceSheet, RemovingTheLastPortWhileConnectedDisconnects)
         QString caption;
         void ShowConnectStatus(uint32_t, const QString &c) override { caption = c; }
     } status;
-    TTerminal term;
+    TWiredTerminal term;
     SetTerminal(&term);
     term.SetObserver(&status);
     TUDPPort *u = AddUdp();
@@ -426,14 +434,11 @@ TEST_F(InterfaceSheet, RemovingTheLastPortWhileConnectedDisconnects)
         Sheet->BitBtnEntfClick();
     });
     poll.start(1);
-    // A way out should the removal leave the terminal connected.
-    bool timedOut = false;
-    QTimer::singleShot(5000, &term, [&] {
-        timedOut = true;
-        term.Disconnect();
-    });
     term.Connect();
-    EXPECT_FALSE(timedOut) << "still connected without a port";
+    const bool ended = testsupport::WaitFor([&] { return removed && !term.Connected; });
+    EXPECT_TRUE(ended) << "still connected without a port";
+    if (!ended)
+        term.Disconnect();
     EXPECT_TRUE(removed);
     EXPECT_TRUE(TQVPort::PortList().empty());
     EXPECT_FALSE(term.Connected);
@@ -558,7 +563,7 @@ TEST_F(InterfaceSheet, ARedBoxTellsWhy)
     first->SetIp("127.0.0.1");
     first->SetPort("0");
     first->SetClientIp("127.0.0.1");
-    Sheet->ButtonTestClick();
+    RunTest();
     EXPECT_EQ(Box(0)->IndicatorColour(), 0x0000FFu);
     EXPECT_EQ(Box(0)->toolTip(), missing->ErrorText());
     EXPECT_TRUE(Box(0)->toolTip().contains(QString::fromUtf8("„/nonexistent/tty“ nicht gefunden")));
@@ -569,7 +574,7 @@ TEST_F(InterfaceSheet, ARedBoxTellsWhy)
     TUdpSocket holder;
     ASSERT_TRUE(holder.Bind("127.0.0.1", "0"));
     first->SetPort(QString::number(holder.LocalPort()));
-    Sheet->ButtonTestClick();
+    RunTest();
     EXPECT_TRUE(Box(1)->toolTip().contains(QStringLiteral("bereits verwendet")))
         << Box(1)->toolTip().toStdString();
     // Editing the port's settings hides the indicator and its explanation.
@@ -588,7 +593,7 @@ TEST_F(InterfaceSheet, ConnectionTestShowsEachPortsResult)
     u->SetIp("127.0.0.1");
     u->SetPort("0");
     u->SetClientIp("127.0.0.1");
-    Sheet->ButtonTestClick();
+    RunTest();
     EXPECT_TRUE(Box(0)->IndicatorShown());
     EXPECT_EQ(Box(0)->IndicatorColour(), Red);
     EXPECT_TRUE(Box(1)->IndicatorShown());
@@ -599,7 +604,7 @@ TEST_F(InterfaceSheet, ConnectionTestShowsEachPortsResult)
 
     // A second test hides the old results first; the serial port now fails alone.
     u->SetIp("203.0.113.77"); // not an address of this machine
-    Sheet->ButtonTestClick();
+    RunTest();
     EXPECT_EQ(Box(1)->IndicatorColour(), Red);
 }
 

@@ -1,6 +1,7 @@
 // The lost count on a port's box: shown whole at the right of the settings line, which gives
 // way, and explained by the tooltip; the terminal's refresh moves the ports' counts to it.
 #include "uInterfaceSheet.h"
+#include "WiredTerminal.h"
 #include "uPortBox.h"
 #include "uTerminal.h"
 #include "uUDPPort.h"
@@ -60,6 +61,24 @@ TEST_F(PortBoxLoss, CountIsShownWholeAndTheSettingsGiveWay)
     EXPECT_TRUE(Box->toolTip().isEmpty());
 }
 
+// Frames the port refused to send stand next to what was lost; the tooltip says why.
+TEST_F(PortBoxLoss, RefusedFramesStandNextToTheLossWithTheirReason)
+{
+    Box->resize(900, Box->height());
+    const QString why = SendRefusalText(TSendRefusal::DeviceStalled);
+    Box->ShowRefused(5, why);
+    EXPECT_TRUE(Box->LostLabel->isVisibleTo(Box));
+    EXPECT_EQ(Box->LostLabel->text(), "Nicht gesendet: 5");
+    EXPECT_EQ(Box->toolTip(), "5 Befehle nicht gesendet. " + why);
+    Box->ShowLost(3);
+    EXPECT_EQ(Box->LostLabel->text(), "Verloren: 3  Nicht gesendet: 5");
+    EXPECT_TRUE(Box->toolTip().endsWith(why));
+    Box->ShowRefused(0, QString());
+    Box->ShowLost(0);
+    EXPECT_FALSE(Box->LostLabel->isVisibleTo(Box));
+    EXPECT_TRUE(Box->toolTip().isEmpty());
+}
+
 TEST_F(PortBoxLoss, TooltipNamesASmallerReceiveBuffer)
 {
     Port->Ip = QStringLiteral("127.0.0.1");
@@ -97,7 +116,7 @@ TEST_F(PortBoxLoss, TooltipTellsWhyTheBoxIsRedAndWhatWasLost)
 
 TEST_F(PortBoxLoss, TerminalRefreshMovesTheCountToTheBox)
 {
-    TTerminal term;
+    TWiredTerminal term;
     Port->CountLost(5);
     term.OnTimer();
     EXPECT_EQ(Box->LostShown(), 5u);
