@@ -2,6 +2,7 @@
 // cost about the pixel width, not the point count, and a refresh's hand-over of samples must
 // stay cheap however long the chart has run.
 #include "uChartData.h"
+#include "uChartMeasure.h"
 #include "uChartPaint.h"
 #include "uChartWidget.h"
 
@@ -31,7 +32,7 @@ const TChartData &ChartOf(int64_t points)
         slot = std::make_unique<TChartData>(1);
         for (int64_t i = 0; i < points; ++i) {
             const double v = Sample(i);
-            slot->Append(i * Period, &v);
+            slot->AppendRow(i * Period, &v);
         }
     }
     return *slot;
@@ -50,8 +51,8 @@ void Redraw(benchmark::State &state, const TChartData &data, TRange x, QSize siz
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["points"] = double(data.Count());
-    state.counters["bytes/point"] = double(data.MemoryBytes()) / double(data.Count());
+    state.counters["points"] = double(data.Count(0));
+    state.counters["bytes/point"] = double(data.MemoryBytes()) / double(data.Count(0));
 }
 } // namespace
 
@@ -59,19 +60,19 @@ void Redraw(benchmark::State &state, const TChartData &data, TRange x, QSize siz
 static void BM_ChartRedraw(benchmark::State &state)
 {
     const TChartData &data = ChartOf(state.range(0));
-    Redraw(state, data, {0, double(data.Count()) * Period},
+    Redraw(state, data, {0, double(data.Count(0)) * Period},
            QSize(int(state.range(1)), int(state.range(2))));
 }
 BENCHMARK(BM_ChartRedraw)
     ->ArgsProduct({{1'000, 100'000, 1'000'000, 10'000'000}, {300}, {200}})
-    ->ArgsProduct({{1'000, 100'000, 1'000'000, 10'000'000}, {1920}, {1080}})
+    ->ArgsProduct({{1'000, 100'000, 1'000'000, 10'000'000, 50'000'000}, {1920}, {1080}})
     ->Unit(benchmark::kMillisecond);
 
 // The view zoomed into 1% of a million points, in the middle.
 static void BM_ChartZoomRedraw(benchmark::State &state)
 {
     const TChartData &data = ChartOf(1'000'000);
-    const double span = double(data.Count()) * Period;
+    const double span = double(data.Count(0)) * Period;
     Redraw(state, data, {span * 0.495, span * 0.505},
            QSize(int(state.range(0)), int(state.range(1))));
 }
@@ -85,18 +86,33 @@ static void BM_ChartAppend(benchmark::State &state)
     int64_t i = 0;
     for (; i < 1'000'000; ++i) {
         const double v = Sample(i);
-        chart.Append(i * Period, &v);
+        chart.AppendRow(i * Period, &v);
     }
     for (auto _ : state) {
         chart.BeginUpdate();
         for (int k = 0; k < 40; ++k, ++i) {
             const double v = Sample(i);
-            chart.Append(i * Period, &v);
+            chart.AppendRow(i * Period, &v);
         }
         chart.EndUpdate();
     }
     state.SetItemsProcessed(state.iterations() * 40);
     state.counters["bytes/point"] =
-        double(chart.Data().MemoryBytes()) / double(chart.Data().Count());
+        double(chart.Data().MemoryBytes()) / double(chart.Data().Count(0));
 }
 BENCHMARK(BM_ChartAppend)->Unit(benchmark::kMicrosecond);
+
+// The markers' statistics over 10 million points, eight tenths of them between the markers:
+// every stored point counts, not the drawn pixels.
+static void BM_ChartMeasure(benchmark::State &state)
+{
+    const TChartData &data = ChartOf(10'000'000);
+    const TChartStyle style;
+    const double span = double(data.Count(0)) * Period;
+    for (auto _ : state) {
+        const TMeasurement m = Measure(data, style, span * 0.1, span * 0.9);
+        benchmark::DoNotOptimize(m.Curves.data());
+    }
+    state.counters["points"] = double(data.Count(0)) * 0.8;
+}
+BENCHMARK(BM_ChartMeasure)->Unit(benchmark::kMillisecond);

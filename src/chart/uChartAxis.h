@@ -1,6 +1,8 @@
 #pragma once
-// Axis ranges and tick placement. An axis is divided into a given number of equal intervals; a
-// tick may move by up to a tolerance in pixels when that gives it a rounder label.
+// Axis ranges, tick placement and tick labels. At the range its owner set, an axis is divided
+// into the owner's number of equal intervals; a range the user zoomed into (or the data chose)
+// gets round steps of 1, 2 or 5 times a power of ten. Either way a label states the value at
+// its grid line, with as many decimals as that value needs.
 #include <QString>
 #include <vector>
 
@@ -19,8 +21,20 @@ TRange SaneRange(TRange r, TRange fallback);
 
 constexpr int MaxTickCount = 1000;
 
-// Tick values of range r divided into count intervals (at most MaxTickCount) over the given number of pixels.
-std::vector<double> AxisTicks(TRange r, int count, double pixels, double tolerancePx);
+struct TAxisTicks
+{
+    std::vector<double> Values; // ascending, each the exact place of its grid line
+    int Decimals = 0;           // the most decimals a label of these ticks needs
+};
 
-// A tick or crosshair number in the program's number format.
+// r divided into count equal intervals (at most MaxTickCount).
+TAxisTicks DividedTicks(TRange r, int count);
+// The multiples within r of the step of 1, 2 or 5 times a power of ten that gives about count
+// intervals over r.
+TAxisTicks RoundTicks(TRange r, int count);
+
+// A tick label: v with at most decimals decimals, trailing zeros left out, in the program's
+// number format; very large magnitudes in the general format.
+QString AxisLabel(double v, int decimals);
+// A crosshair or measurement number in the program's general number format.
 QString AxisNumber(double v);

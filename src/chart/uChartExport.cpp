@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <cmath>
+#include <vector>
 
 namespace {
 // A header field that holds the separator or a quote is quoted, quotes doubled.
@@ -35,11 +36,28 @@ bool WriteChartCsv(QIODevice &out, const TChartData &data, const QStringList &cu
     QByteArray block = header.toUtf8() + "\r\n";
     // Written in blocks: a million lines must not build one huge buffer.
     constexpr int BlockBytes = 1 << 16;
-    for (int64_t i = 0; i < data.Count(); ++i) {
-        AppendNumber(block, data.Time(i));
-        for (int c = 0; c < data.CurveCount(); ++c) {
+    // The curves' points merged by time: every line takes, from each curve, the next point if
+    // it is at the line's time. Curves sampled together give one line per sample.
+    const int curves = data.CurveCount();
+    std::vector<int64_t> next(std::size_t(curves), 0);
+    for (;;) {
+        double t = INFINITY;
+        bool any = false;
+        for (int c = 0; c < curves; ++c)
+            if (next[std::size_t(c)] < data.Count(c)) {
+                const double tc = data.Time(c, next[std::size_t(c)]);
+                if (!any || tc < t)
+                    t = tc;
+                any = true;
+            }
+        if (!any)
+            break;
+        AppendNumber(block, t);
+        for (int c = 0; c < curves; ++c) {
             block += ';';
-            AppendNumber(block, data.Value(c, i));
+            int64_t &i = next[std::size_t(c)];
+            if (i < data.Count(c) && data.Time(c, i) == t)
+                AppendNumber(block, data.Value(c, i++));
         }
         block += "\r\n";
         if (block.size() >= BlockBytes) {

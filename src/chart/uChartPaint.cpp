@@ -103,9 +103,10 @@ private:
 };
 
 // Times ascending: one vertical stroke from minimum to maximum per pixel column, joined to the
-// neighbouring columns through the first and last point of each column.
+// neighbouring columns through the first and last point of each column. Points from end on are
+// not drawn.
 void ReducedCurve(TCurvePainter &cp, const TChartData &data, int curve, const QRect &plot,
-                  const std::vector<int64_t> &bounds, int markDistance)
+                  const std::vector<int64_t> &bounds, int64_t end, int markDistance)
 {
     const int columns = int(bounds.size()) - 1;
     bool havePrev = false;
@@ -114,7 +115,7 @@ void ReducedCurve(TCurvePainter &cp, const TChartData &data, int curve, const QR
         const double v = data.Value(curve, i);
         if (!std::isfinite(v))
             return false;
-        pt = cp.Point(data.Time(i), v);
+        pt = cp.Point(data.Time(curve, i), v);
         return true;
     };
     if (bounds.front() > 0)
@@ -149,22 +150,22 @@ void ReducedCurve(TCurvePainter &cp, const TChartData &data, int curve, const QR
         }
     }
     QPointF next;
-    if (havePrev && bounds.back() < data.Count() && pointAt(bounds.back(), next))
+    if (havePrev && bounds.back() < end && pointAt(bounds.back(), next))
         cp.Line(prev, next);
 }
 
 // Times out of order: every point, joined in stored order.
-void PlainCurve(TCurvePainter &cp, const TChartData &data, int curve)
+void PlainCurve(TCurvePainter &cp, const TChartData &data, int curve, int64_t end)
 {
     bool havePrev = false;
     QPointF prev;
-    for (int64_t i = 0; i < data.Count(); ++i) {
+    for (int64_t i = 0; i < end; ++i) {
         const double v = data.Value(curve, i);
         if (!std::isfinite(v)) {
             havePrev = false;
             continue;
         }
-        const QPointF pt = cp.Point(data.Time(i), v);
+        const QPointF pt = cp.Point(data.Time(curve, i), v);
         if (havePrev)
             cp.Line(prev, pt);
         cp.Mark(pt);
@@ -173,11 +174,15 @@ void PlainCurve(TCurvePainter &cp, const TChartData &data, int curve)
     }
 }
 
-struct TLabel
+TAxisTicks Ticks(TRange r, int count, bool round)
 {
-    QString Text;
-    QRect Box;
-};
+    return round ? RoundTicks(r, count) : DividedTicks(r, count);
+}
+
+int LabelWidth(const QFontMetrics &fm, const TAxisTicks &ticks, double v)
+{
+    return fm.horizontalAdvance(AxisLabel(v, ticks.Decimals));
+}
 } // namespace
 
 TChartStyle::TChartStyle()
@@ -209,7 +214,8 @@ double PixelToValue(const QRect &plot, TRange y, double py)
     return y.Min + (plot.top() + h - py) * y.Span() / h;
 }
 
-TChartLayout LayoutChart(QSize size, const TChartStyle &style, TRange x, TRange y)
+TChartLayout LayoutChart(QSize size, const TChartStyle &style, TRange x, TRange y, bool roundX,
+                         bool roundY)
 {
     TChartLayout l;
     const QFontMetrics fm(style.LabelFont);
@@ -217,22 +223,21 @@ TChartLayout LayoutChart(QSize size, const TChartStyle &style, TRange x, TRange 
     const int top = std::max(OuterMargin, th / 2 + 2);
     const int bottom = TickLength + LabelGap + th + 2;
     const int plotH = std::max(0, size.height() - top - bottom);
-    l.TicksY = AxisTicks(y, style.TickCountY, plotH, style.TickTolerance);
+    l.TicksY = Ticks(y, style.TickCountY, roundY);
     int labelW = 0;
-    for (double v : l.TicksY)
-        labelW = std::max(labelW, fm.horizontalAdvance(AxisNumber(v)));
+    for (double v : l.TicksY.Values)
+        labelW = std::max(labelW, LabelWidth(fm, l.TicksY, v));
     const int left = OuterMargin + labelW + LabelGap + TickLength;
-    const int estW = std::max(0, size.width() - left - 2 * OuterMargin);
-    const std::vector<double> estX = AxisTicks(x, style.TickCountX, estW, style.TickTolerance);
-    const int lastW = estX.empty() ? 0 : fm.horizontalAdvance(AxisNumber(estX.back()));
+    l.TicksX = Ticks(x, style.TickCountX, roundX);
+    const int lastW = l.TicksX.Values.empty() ? 0 : LabelWidth(fm, l.TicksX, l.TicksX.Values.back());
     const int right = std::max(2 * OuterMargin, lastW / 2 + OuterMargin);
     l.Plot = QRect(left, top, std::max(0, size.width() - left - right), plotH);
-    l.TicksX = AxisTicks(x, style.TickCountX, l.Plot.width(), style.TickTolerance);
     return l;
 }
 
 void PaintChart(QPainter &p, QSize size, const TChartLayout &layout, const TChartStyle &style,
-                const TChartData &data, TRange x, TRange y, TChartScratch &scratch)
+                const TChartData &data, TRange x, TRange y, TChartScratch &scratch,
+                const std::vector<int64_t> *ends)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -246,11 +251,11 @@ void PaintChart(QPainter &p, QSize size, const TChartLayout &layout, const TChar
 
     // Grid
     p.setPen(QPen(ToQColor(style.GridColor), 0));
-    for (double t : layout.TicksX) {
+    for (double t : layout.TicksX.Values) {
         const int px = int(std::lround(TimeToPixel(plot, x, t)));
         p.drawLine(px, plot.top(), px, plot.bottom());
     }
-    for (double v : layout.TicksY) {
+    for (double v : layout.TicksY.Values) {
         const int py = int(std::lround(ValueToPixel(plot, y, v)));
         p.drawLine(plot.left(), py, plot.right(), py);
     }
@@ -258,19 +263,20 @@ void PaintChart(QPainter &p, QSize size, const TChartLayout &layout, const TChar
     // Curves
     p.setClipRect(plot);
     TCurvePainter cp(plot, x, y, style, scratch);
-    const bool reduced = data.TimesSorted();
-    if (reduced) {
-        const double dt = x.Span() / std::max(1, plot.width() - 1);
-        data.ColumnBounds(x.Min - dt / 2, x.Max + dt / 2, plot.width(), scratch.Bounds);
-    }
+    const double dt = x.Span() / std::max(1, plot.width() - 1);
     for (int c = 0; c < data.CurveCount(); ++c) {
         const bool shown = std::size_t(c) >= style.Curves.size() || style.Curves[std::size_t(c)].Visible;
         if (!shown)
             continue;
-        if (reduced)
-            ReducedCurve(cp, data, c, plot, scratch.Bounds, std::max(1, style.MarkDistance));
-        else
-            PlainCurve(cp, data, c);
+        const int64_t end = ends && std::size_t(c) < ends->size()
+                                ? std::clamp<int64_t>((*ends)[std::size_t(c)], 0, data.Count(c))
+                                : data.Count(c);
+        if (data.TimesSorted(c)) {
+            data.ColumnBounds(c, x.Min - dt / 2, x.Max + dt / 2, plot.width(), end, scratch.Bounds);
+            ReducedCurve(cp, data, c, plot, scratch.Bounds, end, std::max(1, style.MarkDistance));
+        } else {
+            PlainCurve(cp, data, c, end);
+        }
         const uint32_t colour = std::size_t(c) < style.Curves.size()
                                     ? style.Curves[std::size_t(c)].Color
                                     : TChartCurveStyle().Color;
@@ -286,10 +292,10 @@ void PaintChart(QPainter &p, QSize size, const TChartLayout &layout, const TChar
     const QFontMetrics fm(style.LabelFont);
     const QRect all(QPoint(0, 0), size);
     QRect lastBox;
-    for (double t : layout.TicksX) {
+    for (double t : layout.TicksX.Values) {
         const int px = int(std::lround(TimeToPixel(plot, x, t)));
         p.drawLine(px, plot.bottom() + 1, px, plot.bottom() + TickLength);
-        const QString text = AxisNumber(t);
+        const QString text = AxisLabel(t, layout.TicksX.Decimals);
         const int w = fm.horizontalAdvance(text);
         QRect box(px - w / 2, plot.bottom() + TickLength + LabelGap, w, fm.height());
         // A label is moved inside the chart rather than cut, and left out where it would
@@ -301,10 +307,10 @@ void PaintChart(QPainter &p, QSize size, const TChartLayout &layout, const TChar
         lastBox = box;
     }
     lastBox = QRect();
-    for (double v : layout.TicksY) {
+    for (double v : layout.TicksY.Values) {
         const int py = int(std::lround(ValueToPixel(plot, y, v)));
         p.drawLine(plot.left() - TickLength, py, plot.left() - 1, py);
-        const QString text = AxisNumber(v);
+        const QString text = AxisLabel(v, layout.TicksY.Decimals);
         const int w = fm.horizontalAdvance(text);
         QRect box(plot.left() - TickLength - LabelGap - w, py - fm.height() / 2, w, fm.height());
         box.moveTop(std::clamp(box.top(), 0, std::max(0, all.bottom() + 1 - fm.height())));
@@ -312,6 +318,47 @@ void PaintChart(QPainter &p, QSize size, const TChartLayout &layout, const TChar
             continue;
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
         lastBox = box;
+    }
+    if (style.Legend)
+        PaintLegend(p, plot, style);
+    p.restore();
+}
+
+void PaintLegend(QPainter &p, const QRect &plot, const TChartStyle &style)
+{
+    QFont font = style.LabelFont;
+    font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.8));
+    const QFontMetrics fm(font);
+    constexpr int Pad = 3;
+    constexpr int Swatch = 12;
+    std::vector<const TChartCurveStyle *> shown;
+    int w = 0;
+    for (const TChartCurveStyle &c : style.Curves)
+        if (c.Visible) {
+            shown.push_back(&c);
+            w = std::max(w, fm.horizontalAdvance(c.Name));
+        }
+    if (shown.empty())
+        return;
+    // Never wider than half the plot: a long formula is cut with an ellipsis.
+    const int textW = std::min(w, std::max(0, plot.width() / 2 - Swatch - 3 * Pad));
+    const QRect box(plot.left() + Pad, plot.top() + Pad, Swatch + textW + 3 * Pad,
+                    int(shown.size()) * fm.height() + 2 * Pad);
+    if (box.width() > plot.width() - Pad || box.height() > plot.height() - Pad)
+        return;
+    p.save();
+    p.setFont(font);
+    p.setPen(QColor(160, 160, 160));
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int top = box.top() + Pad + int(i) * fm.height();
+        const int mid = top + fm.height() / 2;
+        p.setPen(QPen(ToQColor(shown[i]->Color), 2));
+        p.drawLine(box.left() + Pad, mid, box.left() + Pad + Swatch, mid);
+        p.setPen(Qt::black);
+        p.drawText(QRect(box.left() + 2 * Pad + Swatch, top, textW, fm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(shown[i]->Name, Qt::ElideRight, textW));
     }
     p.restore();
 }

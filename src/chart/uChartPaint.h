@@ -28,9 +28,9 @@ struct TChartStyle
     uint32_t GridColor = 0x00808080;
     int TickCountX = 5;
     int TickCountY = 5;
-    int TickTolerance = 5; // pixels a tick may move for a rounder label
     int MarkDistance = 4;  // pixels between two point marks at least
     int MarkSize = 2;
+    bool Legend = false; // a box naming the shown curves in their colours
     QFont LabelFont;
     std::vector<TChartCurveStyle> Curves;
 
@@ -40,12 +40,15 @@ struct TChartStyle
 struct TChartLayout
 {
     QRect Plot;
-    std::vector<double> TicksX;
-    std::vector<double> TicksY;
+    TAxisTicks TicksX;
+    TAxisTicks TicksY;
 };
 
-// Plot area and ticks for a chart of the given size showing x by y.
-TChartLayout LayoutChart(QSize size, const TChartStyle &style, TRange x, TRange y);
+// Plot area and ticks for a chart of the given size showing x by y. An axis showing its set
+// range is divided by the style's count; a round axis (zoomed, or scaled to the data) gets
+// round steps.
+TChartLayout LayoutChart(QSize size, const TChartStyle &style, TRange x, TRange y,
+                         bool roundX = false, bool roundY = false);
 
 // Buffers reused from one drawing to the next.
 struct TChartScratch
@@ -55,8 +58,14 @@ struct TChartScratch
     std::vector<QRectF> Marks;
 };
 
+// ends, when given, holds per curve how many of its points are drawn (a paused view).
 void PaintChart(QPainter &p, QSize size, const TChartLayout &layout, const TChartStyle &style,
-                const TChartData &data, TRange x, TRange y, TChartScratch &scratch);
+                const TChartData &data, TRange x, TRange y, TChartScratch &scratch,
+                const std::vector<int64_t> *ends = nullptr);
+
+// The legend box in the top left corner of the plot: a line in its colour and the name of
+// each shown curve.
+void PaintLegend(QPainter &p, const QRect &plot, const TChartStyle &style);
 
 // Pixel position of time t and value v in a layout showing x by y.
 double TimeToPixel(const QRect &plot, TRange x, double t);

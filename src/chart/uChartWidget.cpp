@@ -1,14 +1,21 @@
 #include "uChartWidget.h"
 
 #include "uChartExport.h"
+#include "uChartOverlay.h"
 #include "uQVColor.h"
 
-#include <QFile>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTextEdit>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +24,8 @@ namespace {
 constexpr int DragThreshold = 4;   // pixels before a press counts as a drag
 constexpr double WheelStep = 0.8;  // time range per wheel notch towards the pointer
 constexpr int NoticeMs = 5000;
+const QColor PausedColour(0, 0, 160);
+const QColor DroppedColour(160, 0, 0);
 
 std::optional<QString> PlatformSaveFile(const QString &title, const QString &dir,
                                         const QString &filter)
@@ -26,6 +35,24 @@ std::optional<QString> PlatformSaveFile(const QString &title, const QString &dir
         return std::nullopt;
     return name;
 }
+
+// A widget the user types into keeps the keyboard when the pointer passes over the chart.
+bool TakesTyping(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// A value range around the data's extremes, with a little room above and below.
+TRange AroundData(TMinMax mm)
+{
+    const double span = mm.Max - mm.Min;
+    if (span < MinimumSpan(mm.Max)) {
+        const double pad = std::max(std::abs(mm.Max) * 0.1, 1.0);
+        return {mm.Min - pad, mm.Max + pad};
+    }
+    return {mm.Min - span * 0.05, mm.Max + span * 0.05};
+}
 } // namespace
 
 TChartWidget::TChartWidget(int curves, QWidget *parent) : QWidget(parent), m_data(curves)
@@ -33,7 +60,9 @@ TChartWidget::TChartWidget(int curves, QWidget *parent) : QWidget(parent), m_dat
     m_style.Curves.resize(std::size_t(m_data.CurveCount()));
     for (int c = 0; c < m_data.CurveCount(); ++c)
         m_style.Curves[std::size_t(c)].Name = QStringLiteral("Kurve %1").arg(c + 1);
+    m_frozenEnds.assign(std::size_t(m_data.CurveCount()), 0);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     PickSaveFile = PlatformSaveFile;
     m_noticeTimer.setSingleShot(true);
@@ -46,6 +75,7 @@ TChartWidget::TChartWidget(int curves, QWidget *parent) : QWidget(parent), m_dat
 void TChartWidget::Invalidate()
 {
     m_dirty = true;
+    m_measureDirty = true;
     if (m_updateDepth == 0)
         update();
 }
@@ -56,15 +86,29 @@ void TChartWidget::EndUpdate()
         update();
 }
 
-void TChartWidget::Append(double time, const double *values)
+void TChartWidget::Append(int curve, double time, double value)
 {
-    m_data.Append(time, values);
+    m_data.Append(curve, time, value);
+    Invalidate();
+}
+
+void TChartWidget::AppendRow(double time, const double *values)
+{
+    m_data.AppendRow(time, values);
     Invalidate();
 }
 
 void TChartWidget::Clear()
 {
     m_data.Clear();
+    std::fill(m_frozenEnds.begin(), m_frozenEnds.end(), 0);
+    m_markers.Clear();
+    Invalidate();
+}
+
+void TChartWidget::SetCapacity(int64_t points)
+{
+    m_data.SetCapacity(points);
     Invalidate();
 }
 
@@ -85,9 +129,9 @@ bool TChartWidget::ZoomTo(TRange x, TRange y)
     return true;
 }
 
-bool TChartWidget::ZoomTime(double anchor, double factor)
+bool TChartWidget::ZoomTime(double anchor, double factor, double anchorTolerance)
 {
-    if (!m_view.ZoomTime(anchor, factor))
+    if (!m_view.ZoomTime(anchor, factor, anchorTolerance))
         return false;
     Invalidate();
     emit ViewChanged();
@@ -110,6 +154,66 @@ void TChartWidget::Unzoom()
     m_view.Unzoom();
     Invalidate();
     emit ViewChanged();
+}
+
+void TChartWidget::SetPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (paused) {
+        for (int c = 0; c < CurveCount(); ++c)
+            m_frozenEnds[std::size_t(c)] = m_data.End(c);
+    } else {
+        m_view.Unzoom(); // back to what arrives
+    }
+    Invalidate();
+    emit ViewChanged();
+}
+
+void TChartWidget::SetAutoScale(bool on)
+{
+    if (on == m_autoScale)
+        return;
+    m_autoScale = on;
+    Invalidate();
+}
+
+void TChartWidget::PlaceMarker(double time)
+{
+    if (!std::isfinite(time))
+        return;
+    m_markers.Place(time);
+    m_measureDirty = true;
+    update();
+}
+
+void TChartWidget::ClearMarkers()
+{
+    m_markers.Clear();
+    m_measurement.reset();
+    update();
+}
+
+const std::vector<int64_t> *TChartWidget::Ends()
+{
+    if (!m_paused)
+        return nullptr;
+    m_ends.resize(m_frozenEnds.size());
+    for (int c = 0; c < CurveCount(); ++c)
+        m_ends[std::size_t(c)] = std::max<int64_t>(0, m_frozenEnds[std::size_t(c)] - m_data.Begin(c));
+    return &m_ends;
+}
+
+std::optional<TMeasurement> TChartWidget::Measurement()
+{
+    if (!m_markers.Both())
+        return std::nullopt;
+    if (m_measureDirty || !m_measurement) {
+        m_measurement = Measure(m_data, m_style, *m_markers.First(), *m_markers.Second(), Ends());
+        m_measureDirty = false;
+    }
+    return m_measurement;
 }
 
 void TChartWidget::SetSurroundColor(uint32_t c)
@@ -142,8 +246,10 @@ void TChartWidget::SetCurveVisible(int curve, bool visible)
 
 void TChartWidget::SetCurveName(int curve, const QString &name)
 {
-    if (curve >= 0 && curve < CurveCount())
-        m_style.Curves[std::size_t(curve)].Name = name;
+    if (curve < 0 || curve >= CurveCount() || m_style.Curves[std::size_t(curve)].Name == name)
+        return;
+    m_style.Curves[std::size_t(curve)].Name = name;
+    Invalidate(); // the legend shows it
 }
 
 void TChartWidget::SetTickCounts(int x, int y)
@@ -153,6 +259,42 @@ void TChartWidget::SetTickCounts(int x, int y)
     Invalidate();
 }
 
+void TChartWidget::SetLegendVisible(bool visible)
+{
+    if (m_style.Legend == visible)
+        return;
+    m_style.Legend = visible;
+    Invalidate();
+}
+
+TRange TChartWidget::DataRangeY()
+{
+    const TRange vx = m_view.ViewX();
+    const std::vector<int64_t> *ends = Ends();
+    TMinMax mm = TMinMax::Empty();
+    for (int c = 0; c < CurveCount(); ++c) {
+        if (!m_style.Curves[std::size_t(c)].Visible)
+            continue;
+        const int64_t end = ends ? (*ends)[std::size_t(c)] : m_data.Count(c);
+        if (m_data.TimesSorted(c)) {
+            mm.Take(m_data.RangeMinMax(c, m_data.LowerBound(c, vx.Min, end),
+                                       m_data.UpperBound(c, vx.Max, end)));
+        } else {
+            const TCurveStats s = m_data.Stats(c, vx.Min, vx.Max, end);
+            if (s.Finite > 0)
+                mm.Take(TMinMax{s.Min, s.Max});
+        }
+    }
+    return mm.Valid() ? SaneRange(AroundData(mm), m_view.ViewY()) : m_view.ViewY();
+}
+
+TRange TChartWidget::ShownY()
+{
+    if (m_dirty)
+        Render();
+    return m_shownY;
+}
+
 void TChartWidget::Render()
 {
     const qreal dpr = devicePixelRatioF();
@@ -160,11 +302,13 @@ void TChartWidget::Render()
     if (m_cache.size() != pixels)
         m_cache = QImage(pixels, QImage::Format_RGB32);
     m_cache.setDevicePixelRatio(dpr);
-    m_layout = LayoutChart(size(), m_style, m_view.ViewX(), m_view.ViewY());
+    m_shownY = m_autoScale ? DataRangeY() : m_view.ViewY();
+    m_layout = LayoutChart(size(), m_style, m_view.ViewX(), m_shownY, m_view.Zoomed(),
+                           m_view.Zoomed() || m_autoScale);
     if (!m_cache.isNull()) {
         QPainter p(&m_cache);
-        PaintChart(p, size(), m_layout, m_style, m_data, m_view.ViewX(), m_view.ViewY(),
-                   m_scratch);
+        PaintChart(p, size(), m_layout, m_style, m_data, m_view.ViewX(), m_shownY, m_scratch,
+                   Ends());
     }
     m_dirty = false;
 }
@@ -189,6 +333,8 @@ void TChartWidget::paintEvent(QPaintEvent *)
         Render();
     QPainter p(this);
     p.drawImage(0, 0, m_cache);
+    PaintNotes(p);
+    PaintMeasurement(p);
     if (m_drag == TDrag::Zoom) {
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
@@ -204,97 +350,154 @@ void TChartWidget::paintEvent(QPaintEvent *)
     }
 }
 
-std::optional<int64_t> TChartWidget::HoverSample() const
+QString TChartWidget::DroppedText() const
 {
-    if (!m_hover || m_data.Count() == 0 || !m_layout.Plot.contains(*m_hover))
+    if (m_data.Dropped() == 0)
+        return QString();
+    return QStringLiteral("%1 ältere Punkte verworfen: das Diagramm behält höchstens %2 Punkte. "
+                          "Die ganze Aufzeichnung behält ein Dateirekorder.")
+        .arg(m_data.Dropped())
+        .arg(m_data.Capacity());
+}
+
+void TChartWidget::PaintNotes(QPainter &p)
+{
+    QStringList notes;
+    std::vector<QColor> colours;
+    if (m_paused) {
+        notes << QStringLiteral("Angehalten");
+        colours.push_back(PausedColour);
+    }
+    if (m_data.Dropped() > 0) {
+        notes << QStringLiteral("ältere Punkte verworfen");
+        colours.push_back(DroppedColour);
+    }
+    QFont font = m_style.LabelFont;
+    font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.8));
+    const std::vector<QRect> boxes = ::PaintNotes(p, font, m_layout.Plot, notes, colours);
+    m_droppedBox = m_data.Dropped() > 0 && !boxes.empty() ? boxes.back() : QRect();
+}
+
+void TChartWidget::PaintMeasurement(QPainter &p)
+{
+    if (m_markers.Empty())
+        return;
+    const QRect plot = m_layout.Plot;
+    QFont font = m_style.LabelFont;
+    font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.8));
+    PaintMarkerLines(p, font, plot, m_view.ViewX(), m_markers.First(), m_markers.Second());
+    QStringList lines;
+    std::vector<QColor> colours{QColor(30, 30, 160)};
+    if (const std::optional<TMeasurement> m = Measurement()) {
+        lines = MeasurementLines(*m, m_style);
+        for (const TCurveMeasure &c : m->Curves)
+            colours.push_back(ToQColor(m_style.Curves[std::size_t(c.Curve)].Color));
+    } else {
+        lines << QStringLiteral("Marke 1: %1 s").arg(MeasureNumber(*m_markers.First()));
+    }
+    // Along the bottom of the plot, clear of the legend and the notes at the top.
+    const QFontMetrics fm(font);
+    const int h = int(lines.size()) * fm.height() + 8;
+    PaintTextBox(p, font, lines, colours, QPoint(plot.left() + 2, plot.bottom() - 1 - h), plot);
+}
+
+std::optional<int64_t> TChartWidget::HoverSample(int curve) const
+{
+    if (!m_hover || curve < 0 || curve >= CurveCount() || !m_layout.Plot.contains(*m_hover))
         return std::nullopt;
     // Only samples in view count: a crosshair on a sample that is not shown would mislead.
     const TRange vx = m_view.ViewX();
     const double t = PixelToTime(m_layout.Plot, vx, m_hover->x());
-    std::optional<int64_t> best;
-    auto consider = [&](int64_t i) {
-        const double ti = m_data.Time(i);
-        if (ti >= vx.Min && ti <= vx.Max &&
-            (!best || std::abs(ti - t) < std::abs(m_data.Time(*best) - t)))
-            best = i;
-    };
-    if (!m_data.TimesSorted()) {
-        for (int64_t i = 0; i < m_data.Count(); ++i)
-            consider(i);
-        return best;
-    }
-    const int64_t i = m_data.LowerBound(t);
-    if (i < m_data.Count())
-        consider(i);
-    if (i > 0)
-        consider(i - 1);
-    return best;
+    int64_t end = m_data.Count(curve);
+    if (m_paused)
+        end = std::max<int64_t>(0, m_frozenEnds[std::size_t(curve)] - m_data.Begin(curve));
+    const std::optional<int64_t> i = NearestPoint(m_data, curve, t, end);
+    if (!i)
+        return std::nullopt;
+    const double ti = m_data.Time(curve, *i);
+    if (ti < vx.Min || ti > vx.Max)
+        return std::nullopt;
+    return i;
 }
 
 void TChartWidget::PaintCrosshair(QPainter &p)
 {
-    const std::optional<int64_t> sample = HoverSample();
-    if (!sample)
-        return;
     const QRect plot = m_layout.Plot;
     const TRange vx = m_view.ViewX();
-    const TRange vy = m_view.ViewY();
-    const double t = m_data.Time(*sample);
-    const double sx = std::clamp(TimeToPixel(plot, vx, t), -1e6, 1e6);
+    const TRange vy = m_shownY;
+    const double pointer = PixelToTime(plot, vx, m_hover->x());
+
+    struct THit
+    {
+        int Curve;
+        int64_t Index;
+    };
+    std::vector<THit> hits;
+    std::optional<double> time; // of the hit nearest to the pointer
+    for (int c = 0; c < CurveCount(); ++c) {
+        if (!m_style.Curves[std::size_t(c)].Visible)
+            continue;
+        if (const std::optional<int64_t> i = HoverSample(c)) {
+            hits.push_back({c, *i});
+            const double t = m_data.Time(c, *i);
+            if (!time || std::abs(t - pointer) < std::abs(*time - pointer))
+                time = t;
+        }
+    }
+    if (!time)
+        return;
 
     p.save();
     p.setClipRect(plot);
+    const double sx = std::clamp(TimeToPixel(plot, vx, *time), -1e6, 1e6);
     p.setPen(QPen(QColor(80, 80, 80), 0, Qt::DashLine));
     p.drawLine(QPointF(sx, plot.top()), QPointF(sx, plot.bottom()));
     p.drawLine(plot.left(), m_hover->y(), plot.right(), m_hover->y());
     p.setRenderHint(QPainter::Antialiasing, true);
-
-    QStringList lines{QStringLiteral("Zeit: %1 s").arg(AxisNumber(t))};
+    QStringList lines{QStringLiteral("Zeit: %1 s").arg(AxisNumber(*time))};
     std::vector<QColor> colours{Qt::black};
-    for (int c = 0; c < CurveCount(); ++c) {
-        const TChartCurveStyle &cs = m_style.Curves[std::size_t(c)];
-        if (!cs.Visible)
-            continue;
-        const double v = m_data.Value(c, *sample);
+    for (const THit &h : hits) {
+        const TChartCurveStyle &cs = m_style.Curves[std::size_t(h.Curve)];
+        const double v = m_data.Value(h.Curve, h.Index);
         const QColor colour = ToQColor(cs.Color);
         if (std::isfinite(v)) {
-            const double sy = std::clamp(ValueToPixel(plot, vy, v), -1e6, 1e6);
+            const double px = std::clamp(TimeToPixel(plot, vx, m_data.Time(h.Curve, h.Index)), -1e6, 1e6);
+            const double py = std::clamp(ValueToPixel(plot, vy, v), -1e6, 1e6);
             p.setPen(QPen(colour, 1.5));
             p.setBrush(Qt::white);
-            p.drawEllipse(QPointF(sx, sy), 3.5, 3.5);
+            p.drawEllipse(QPointF(px, py), 3.5, 3.5);
         }
         lines << cs.Name + QStringLiteral(": ") + AxisNumber(v);
         colours.push_back(colour);
     }
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setClipping(false);
+    p.restore();
 
     // The box beside the pointer, turned to the other side where it would leave the widget;
     // its width follows the longest line, so no number is cut.
-    p.setFont(m_style.LabelFont);
     const QFontMetrics fm(m_style.LabelFont);
     int w = 0;
     for (const QString &l : lines)
         w = std::max(w, fm.horizontalAdvance(l));
-    const int pad = 4;
-    const QSize boxSize(w + 2 * pad, int(lines.size()) * fm.height() + 2 * pad);
+    const QSize boxSize(w + 8, int(lines.size()) * fm.height() + 8);
     QPoint at = *m_hover + QPoint(12, 12);
     if (at.x() + boxSize.width() > width())
         at.setX(m_hover->x() - 12 - boxSize.width());
     if (at.y() + boxSize.height() > height())
         at.setY(m_hover->y() - 12 - boxSize.height());
-    at.setX(std::max(0, at.x()));
-    at.setY(std::max(0, at.y()));
-    const QRect box(at, boxSize);
-    p.setPen(QColor(128, 128, 128));
-    p.setBrush(QColor(255, 255, 255, 235));
-    p.drawRect(box.adjusted(0, 0, -1, -1));
-    for (int i = 0; i < lines.size(); ++i) {
-        p.setPen(colours[std::size_t(i)]);
-        p.drawText(QRect(box.left() + pad, box.top() + pad + i * fm.height(), w, fm.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    PaintTextBox(p, m_style.LabelFont, lines, colours, at, rect());
+}
+
+bool TChartWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (!m_droppedBox.isNull() && m_droppedBox.contains(help->pos()))
+            QToolTip::showText(help->globalPos(), DroppedText(), this, m_droppedBox);
+        else
+            QToolTip::hideText();
+        return true;
     }
-    p.restore();
+    return QWidget::event(event);
 }
 
 void TChartWidget::resizeEvent(QResizeEvent *event)
@@ -310,12 +513,15 @@ void TChartWidget::mousePressEvent(QMouseEvent *event)
         Render();
     m_dragStart = pos;
     m_dragNow = pos;
-    if (event->button() == Qt::LeftButton && m_layout.Plot.contains(pos))
-        m_drag = TDrag::Zoom;
-    else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::LeftButton && m_layout.Plot.contains(pos)) {
+        if (event->modifiers() & Qt::ShiftModifier)
+            PlaceMarker(PixelToTime(m_layout.Plot, m_view.ViewX(), pos.x()));
+        else
+            m_drag = TDrag::Zoom;
+    } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
         m_drag = TDrag::PanPending;
         m_panX = m_view.ViewX();
-        m_panY = m_view.ViewY();
+        m_panY = m_shownY;
     }
     update();
 }
@@ -350,7 +556,7 @@ void TChartWidget::mouseReleaseEvent(QMouseEvent *event)
             Unzoom(); // a rectangle drawn to the left undoes the zoom
         } else if (r.width() >= DragThreshold && r.height() >= DragThreshold) {
             const TRange vx = m_view.ViewX();
-            const TRange vy = m_view.ViewY();
+            const TRange vy = m_shownY;
             ZoomTo({PixelToTime(plot, vx, r.left()), PixelToTime(plot, vx, r.right())},
                    {PixelToValue(plot, vy, r.bottom()), PixelToValue(plot, vy, r.top())});
         }
@@ -364,7 +570,7 @@ void TChartWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void TChartWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
         m_drag = TDrag::None;
         Unzoom();
     }
@@ -381,9 +587,33 @@ void TChartWidget::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    const double anchor = PixelToTime(plot, m_view.ViewX(), pos.x());
-    ZoomTime(anchor, std::pow(WheelStep, delta / 120.0));
+    const TRange vx = m_view.ViewX();
+    const double anchor = PixelToTime(plot, vx, pos.x());
+    // A step back under the same pixel undoes the last step exactly.
+    ZoomTime(anchor, std::pow(WheelStep, delta / 120.0), vx.Span() / (plot.width() - 1));
     event->accept();
+}
+
+void TChartWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        SetPaused(!m_paused);
+        event->accept();
+    } else if (event->key() == Qt::Key_Escape && !m_markers.Empty()) {
+        ClearMarkers();
+        event->accept();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TChartWidget::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    // The space bar and Escape work over the chart without a click first.
+    const QWidget *focus = QApplication::focusWidget();
+    if (isActiveWindow() && focus != this && !TakesTyping(focus))
+        setFocus(Qt::MouseFocusReason);
 }
 
 void TChartWidget::leaveEvent(QEvent *event)
@@ -396,6 +626,15 @@ void TChartWidget::leaveEvent(QEvent *event)
 QMenu *TChartWidget::CreateContextMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
+    menu->addAction(m_paused ? QStringLiteral("Weiter") : QStringLiteral("Anhalten"), this,
+                    [this] { SetPaused(!m_paused); });
+    QAction *autoScale = menu->addAction(QStringLiteral("Automatisch skalieren"));
+    autoScale->setCheckable(true);
+    autoScale->setChecked(m_autoScale);
+    connect(autoScale, &QAction::toggled, this, [this](bool on) { SetAutoScale(on); });
+    if (!m_markers.Empty())
+        menu->addAction(QStringLiteral("Marken entfernen"), this, [this] { ClearMarkers(); });
+    menu->addSeparator();
     menu->addAction(QStringLiteral("Als Bild speichern..."), this, [this] { SaveImageAs(); });
     menu->addAction(QStringLiteral("Daten speichern..."), this, [this] { SaveDataAs(); });
     return menu;

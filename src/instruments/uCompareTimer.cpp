@@ -30,7 +30,9 @@ std::optional<int64_t> TCompareClock::Pass(int64_t now, bool enabled, int interv
     NowTick = now;
     if (NowTick - NextTick >= interval) {
         NextTick += interval;
-        return NowTick - StartTick;
+        // The time the callback was meant for: a late one keeps its place on the time axis
+        // instead of piling up with the ones that catch up after it.
+        return NextTick - StartTick;
     }
     return std::nullopt;
 }
@@ -120,9 +122,16 @@ void TCompareTimer::Execute()
             lock.lock();
             continue;
         }
-        const auto poll = std::chrono::milliseconds(m_clock.Running ? RunningPoll : IdlePoll);
+        // Running, the thread wakes when the next callback is due rather than at the next poll,
+        // so that a sample is taken close to the time it stands for.
+        using namespace std::chrono;
+        const auto now = steady_clock::now();
+        auto wake = now + milliseconds(m_clock.Running ? RunningPoll : IdlePoll);
+        if (m_clock.Running)
+            wake = std::min(wake, steady_clock::time_point(
+                                      milliseconds(m_clock.NextTick + m_interval)));
         // Woken early by a stop or a change of Enabled.
         const bool wasEnabled = m_enabled;
-        m_wake.wait_for(lock, poll, [&] { return m_stop || m_enabled != wasEnabled; });
+        m_wake.wait_until(lock, wake, [&] { return m_stop || m_enabled != wasEnabled; });
     }
 }

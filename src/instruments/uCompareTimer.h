@@ -1,8 +1,8 @@
 #pragma once
 // TCompareTimer: the timing thread of a time chart. While enabled it calls back once per
-// interval with the elapsed milliseconds, keeping the average rate exactly (late callbacks
-// follow one another until the schedule has caught up); a pause keeps the elapsed time, so the
-// next start continues where the last stop left off. The thread starts with the object and is
+// interval with the elapsed milliseconds the callback was meant for, keeping the average rate
+// exactly (late callbacks follow one another until the schedule has caught up); a pause keeps
+// the elapsed time, so the next start continues where the last stop left off. The thread starts with the object and is
 // ended and joined when the object is destroyed.
 #include <condition_variable>
 #include <cstdint>
@@ -24,7 +24,8 @@ struct TCompareClock
     int64_t PausedElapsed = 0; // elapsed time reached when timing was last switched off
     bool Running = false;      // timing has noticed that it is enabled
 
-    // One pass at tick now: the elapsed milliseconds of a callback that is due, if one is.
+    // One pass at tick now: for a callback that is due, if one is, the elapsed milliseconds
+    // it was due at (a whole number of intervals).
     std::optional<int64_t> Pass(int64_t now, bool enabled, int interval);
     // Elapsed time back to zero from tick now.
     void Reset(int64_t now);
@@ -57,7 +58,8 @@ public:
     // The name the thread carries (at most 15 characters).
     static constexpr char ThreadName[] = "quelvi-timing";
 
-    // Polling periods of the thread, in milliseconds.
+    // Polling periods of the thread, in milliseconds; running, it also wakes when a callback
+    // is due.
     static constexpr int RunningPoll = 5;
     static constexpr int IdlePoll = 100;
 

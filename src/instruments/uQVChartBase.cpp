@@ -4,6 +4,7 @@
 #include "uFileLoader.h"
 #include "uQVLimits.h"
 #include "uQVNumericDisp.h"
+#include "uReceiveClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,7 @@ TQVChartBase::TQVChartBase(QWidget *owner, int inputs)
     CaptionLabel->hide();
     Timer = std::make_unique<TCompareTimer>(
         [this](int64_t e, uint64_t resets) { TakeSample(e, resets); }, 200);
+    Chart->SetCapacity(m_maxPoints);
     Relayout();
     Value = 0;
     ValueIsNumber = true;
@@ -83,7 +85,7 @@ TQVChartBase::~TQVChartBase()
 void TQVChartBase::SetValue(double v)
 {
     TQVElement::SetValue(v);
-    m_inputs[0].store(v, std::memory_order_relaxed);
+    m_inlets[0].Put(v, HandOverTime());
 }
 
 void TQVChartBase::TakeSample(int64_t elapsedMs, uint64_t resets)
@@ -92,40 +94,68 @@ void TQVChartBase::TakeSample(int64_t elapsedMs, uint64_t resets)
     s.Time = double(elapsedMs) / 1000.0;
     s.Resets = resets;
     for (int n = 0; n < m_inputCount; ++n)
-        s.Values[std::size_t(n)] = m_inputs[std::size_t(n)].load(std::memory_order_relaxed);
+        s.Values[std::size_t(n)] = m_inlets[std::size_t(n)].Latest();
     m_queue.Push(s);
+}
+
+bool TQVChartBase::TakeWaiting()
+{
+    Chart->BeginUpdate();
+    // A sample the timing thread took as it was being switched off keeps no place among
+    // the points of "Jeder Wert", nor one whose time was taken before the last reset.
+    std::size_t taken = 0;
+    m_queue.Drain([this, &taken](const TChartSample &s) {
+        if (m_everyValue || s.Resets != m_resets)
+            return;
+        ++m_taken;
+        ++taken;
+        Chart->AppendRow(s.Time, s.Values.data());
+    });
+    for (int n = 0; n < m_inputCount; ++n) {
+        double &last = m_curveTimes[std::size_t(n)];
+        taken += m_inlets[std::size_t(n)].Drain([&](const TTimedValue &p) {
+            const std::optional<double> t = m_clock.ChartTime(p.ReceivedNs);
+            if (!t)
+                return; // received before the last reset
+            // Ports decode in turns: a frame read a moment earlier may come second.
+            last = std::max(last, *t);
+            Chart->Append(n, last, p.Value);
+            m_latestTime = std::max(m_latestTime, last);
+        });
+    }
+    Chart->EndUpdate();
+    return taken > 0;
 }
 
 void TQVChartBase::UpdateDisplay()
 {
-    // The pending flag stays set: every refresh tick comes here and takes the samples.
-    if (m_queue.Empty())
-        return;
-    Chart->BeginUpdate();
-    m_queue.Drain([this](const TChartSample &s) {
-        // A sample whose time was taken before the last reset has no place after it.
-        if (s.Resets != m_resets)
-            return;
-        ++m_taken;
-        Chart->Append(s.Time, s.Values.data());
-    });
-    Chart->EndUpdate();
+    // The pending flag stays set: every refresh tick comes here and takes the samples. With
+    // none waiting nothing else happens, not even the paging.
+    if (TakeWaiting())
+        PageOn();
+}
 
+void TQVChartBase::PageOn()
+{
     const double now = CurrentTime();
     TRange axis = Chart->AxisX();
     const double span = TimeSpan();
-    if (Chart->IsZoomed()) {
+    // Whole pages, as many as it takes: a short page must not fall behind a fast clock.
+    auto pagesTo = [&](double end) {
+        const double k = now > end ? std::ceil((now - end) / span) : 0.0;
+        return std::isfinite(k) ? k : 0.0;
+    };
+    if (Chart->HoldsView()) {
         // The user is looking at something: the axis keeps still and the move waits.
-        if (now > axis.Max + m_pendingShift)
-            m_pendingShift += span;
+        m_pendingShift += pagesTo(axis.Max + m_pendingShift) * span;
         return;
     }
     if (m_pendingShift > 0) {
         axis = {axis.Min + m_pendingShift, axis.Max + m_pendingShift};
         m_pendingShift = 0;
     }
-    if (axis.Max < now)
-        axis = {axis.Min + span, axis.Max + span};
+    const double k = pagesTo(axis.Max);
+    axis = {axis.Min + k * span, axis.Max + k * span};
     if (axis != Chart->AxisX())
         Chart->SetAxisRange(axis, Chart->AxisY(), false);
 }
@@ -133,18 +163,26 @@ void TQVChartBase::UpdateDisplay()
 void TQVChartBase::ResetValue()
 {
     // A sample being taken right now still carries the count before this reset: it is left
-    // out whenever it arrives, so the times after the reset never go back.
+    // out whenever it arrives, so the times after the reset never go back. No value received
+    // before the reset survives it either.
     m_resets = Timer->Reset();
-    UpdateDisplay(); // no waiting sample survives the reset
+    m_queue.Drain([](const TChartSample &) {});
+    m_clock.Reset(ReceiveClockNs());
     Chart->Clear();
+    Chart->SetPaused(false);
     m_timeBase = 0;
     m_countBase = m_taken;
+    m_latestTime = 0;
+    m_curveTimes.fill(0);
     m_pendingShift = 0;
     ApplyAxisRange();
+    TakeWaiting();
 }
 
 double TQVChartBase::CurrentTime() const
 {
+    if (m_everyValue)
+        return m_latestTime;
     return m_timeBase + double(m_taken - m_countBase) *
                             SamplePeriod();
 }
@@ -156,8 +194,13 @@ int TQVChartBase::IntervalMs() const
 
 void TQVChartBase::StreamStart()
 {
-    Timer->SetInterval(IntervalMs());
-    Timer->SetEnabled(true);
+    m_streaming = true;
+    if (m_everyValue) {
+        m_clock.Start(ReceiveClockNs());
+    } else {
+        Timer->SetInterval(IntervalMs());
+        Timer->SetEnabled(true);
+    }
     // Refreshed from the connection on, not only from the formula's first value: samples do
     // not pile up while an input stays silent.
     ValuePending.store(true, std::memory_order_release);
@@ -165,7 +208,34 @@ void TQVChartBase::StreamStart()
 
 void TQVChartBase::StreamStop()
 {
+    m_streaming = false;
     Timer->SetEnabled(false);
+    // The values received so far get their times before the clock stops.
+    UpdateDisplay();
+    m_clock.Stop(ReceiveClockNs());
+}
+
+void TQVChartBase::SetEveryValue(bool on)
+{
+    if (on != m_everyValue) {
+        const bool streaming = m_streaming;
+        if (streaming)
+            StreamStop();
+        m_everyValue = on;
+        for (TChartInlet &inlet : m_inlets)
+            inlet.SetEveryValue(on);
+        ResetValue();
+        if (streaming)
+            StreamStart();
+    }
+    SyncEditComp();
+}
+
+void TQVChartBase::SetMaxPoints(int n)
+{
+    m_maxPoints = ClampTo(n, MinChartPoints, MaxChartPoints);
+    Chart->SetCapacity(m_maxPoints);
+    SyncEditComp();
 }
 
 void TQVChartBase::ApplyAxisRange()
@@ -296,8 +366,8 @@ void TQVChartBase::Relayout()
     CaptionLabel->setGeometry(fw + 6, fw + 3, std::max(0, W - 2 * fw - 6), h);
 }
 
-TQVChartInput::TQVChartInput(TQVElement *chart, std::atomic<double> &slot)
-    : TQVElement(chart), m_slot(slot)
+TQVChartInput::TQVChartInput(TQVElement *chart, TChartInlet &inlet)
+    : TQVElement(chart), m_inlet(inlet)
 {
     IsSubElement = true;
     TimerRefresh = false;
@@ -309,5 +379,5 @@ TQVChartInput::TQVChartInput(TQVElement *chart, std::atomic<double> &slot)
 void TQVChartInput::SetValue(double v)
 {
     TQVElement::SetValue(v);
-    m_slot.store(v, std::memory_order_relaxed);
+    m_inlet.Put(v, HandOverTime());
 }

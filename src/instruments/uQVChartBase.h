@@ -1,8 +1,12 @@
 #pragma once
 // TQVChartBase: what the time chart and the multiple time chart share. A timing thread takes
-// the current value of each input once per sampling period; the samples wait in a queue that
-// the display refresh empties into the chart, which then pages its time axis on. The user's
-// zoom holds the axis still; the postponed pages follow once the zoom is undone.
+// the current value of each input once per sampling period; or, with "Jeder Wert", every value
+// an input's formula produces becomes a point at the time its frame was received. Samples and
+// points wait in queues that the display refresh empties into the chart, which then pages its
+// time axis on. The user's zoom or pause holds the axis still; the postponed pages follow once
+// the view is live again.
+#include "uChartClock.h"
+#include "uChartInlet.h"
 #include "uChartWidget.h"
 #include "uCompareTimer.h"
 #include "uQVCaptioned.h"
@@ -18,6 +22,11 @@ constexpr int MaxChartInputs = 4;
 constexpr double MinSamplePeriod = 0.01;
 constexpr double MaxSamplePeriod = 60;
 constexpr int MaxUnitBytes = 10;
+// Stored points of a chart, all curves together. A point costs about 16.6 bytes (its time, its
+// value and its share of the min/max reduction), so the default keeps a chart near 330 MB.
+constexpr int MinChartPoints = 1000;
+constexpr int DefaultChartPoints = 20'000'000;
+constexpr int MaxChartPoints = 100'000'000;
 
 struct TChartSample
 {
@@ -52,6 +61,13 @@ public:
 
     double SamplePeriod() const { return m_samplePeriod.load(std::memory_order_relaxed); }
     void SetSamplePeriod(double p);
+    // "Jeder Wert": every value of every input becomes a point, instead of one sample per
+    // period. Switching empties the chart: the two ways keep time differently.
+    bool EveryValue() const { return m_everyValue; }
+    void SetEveryValue(bool on);
+    // The most points the chart stores, all curves together; beyond it the oldest go.
+    int MaxPoints() const { return m_maxPoints; }
+    void SetMaxPoints(int n);
     double ScaleTMin() const { return m_scaleTMin; }
     void SetScaleTMin(double m);
     double ScaleTMax() const { return m_scaleTMax; }
@@ -71,8 +87,8 @@ public:
     uint32_t CurveColor(int curve) const;
     void SetCurveColor(int curve, uint32_t c);
 
-    // The chart time of the latest sample: the sampling periods summed since the last reset.
-    // User-interface thread.
+    // The chart time of the latest sample: the sampling periods summed since the last reset;
+    // with "Jeder Wert" the time of the latest point. User-interface thread.
     double CurrentTime() const;
     double PendingShift() const { return m_pendingShift; }
     int CaptionHeight() const { return m_captionHeight; }
@@ -90,15 +106,22 @@ protected:
     void SwitchCaption(bool &member, bool b) override;
     void UnitChanged() override { BuildCaption(); }
     QString CutUnit(const QString &s) const override;
-    // The value slot the timing thread reads for input n (0: the chart's own formula).
-    std::atomic<double> &InputSlot(int n) { return m_inputs[std::size_t(n)]; }
+    // What the decoding side feeds for input n (0: the chart's own formula).
+    TChartInlet &Inlet(int n) { return m_inlets[std::size_t(n)]; }
 
 private:
     void ApplyAxisRange();
+    // Moves the waiting samples or points into the chart; false when none waited.
+    bool TakeWaiting();
+    // Moves the set time axis on by whole pages until it shows the latest sample.
+    void PageOn();
 
     const int m_inputCount;
-    std::array<std::atomic<double>, MaxChartInputs> m_inputs{};
+    std::array<TChartInlet, MaxChartInputs> m_inlets;
     std::atomic<double> m_samplePeriod{0.2};
+    bool m_everyValue = false;
+    int m_maxPoints = DefaultChartPoints;
+    bool m_streaming = false; // between StreamStart and StreamStop
     // Samples taken since the chart was made; the only count the timing thread writes.
     int64_t m_taken = 0;   // samples shown since the chart was made
     uint64_t m_resets = 0; // of the timing thread, at the last "Werte löschen"
@@ -109,6 +132,11 @@ private:
     int64_t m_countBase = 0;
     // Grows while samples wait: a late refresh takes them all.
     TSampleQueue<TChartSample> m_queue;
+    // "Jeder Wert": the chart's clock, the time of the latest point, and of each curve's latest
+    // point (no point is stored before an earlier one). User-interface thread.
+    TChartClock m_clock;
+    double m_latestTime = 0;
+    std::array<double, MaxChartInputs> m_curveTimes{};
 
     double m_scaleTMin = 0;
     double m_scaleTMax = 20;
@@ -119,22 +147,37 @@ private:
 };
 
 // An input of a chart carried by a sub-element: the recalculation hands it values, and it
-// passes each to the chart's sample slot.
+// passes each to the chart's inlet.
 class TQVChartInput : public TQVElement
 {
     Q_OBJECT
 public:
-    TQVChartInput(TQVElement *chart, std::atomic<double> &slot);
+    TQVChartInput(TQVElement *chart, TChartInlet &inlet);
     void SetValue(double v) override;
 
 private:
-    std::atomic<double> &m_slot;
+    TChartInlet &m_inlet;
 };
 
 // The sampling and scale settings every chart kind C shows and writes.
 template <class C> void ChartScaleSettings(TKindSettings<C> &s)
 {
+    using S = TKindSettings<C>;
     s.Real(QStringLiteral("Abtastperiode/Sek"), "dutycycle", &C::SamplePeriod, &C::SetSamplePeriod);
+    s.Custom(
+        [] {
+            return TEEEAuswahlFeld::Add(QStringLiteral("Abtastung"), QStringLiteral("Jeder Wert"),
+                                        EEBind<C>(&C::EveryValue, &C::SetEveryValue));
+        },
+        {S::NewerKey(S::BoolKey("everyValue", &C::EveryValue, &C::SetEveryValue), &C::EveryValue,
+                     false)});
+    s.Custom(
+        [] {
+            return TEEEIntFeld::Add(QStringLiteral("Max. Punkte"),
+                                    EEBind<C>(&C::MaxPoints, &C::SetMaxPoints));
+        },
+        {S::NewerKey(S::IntKey("maxPoints", &C::MaxPoints, &C::SetMaxPoints), &C::MaxPoints,
+                     DefaultChartPoints)});
     s.Line();
     s.RealPair(QStringLiteral("Zeitskala X"), QStringLiteral("Min"), QStringLiteral("Max"),
                "scaleTMin", &C::ScaleTMin, &C::SetScaleTMin, "scaleTMax", &C::ScaleTMax,

@@ -29,15 +29,15 @@ template <class V> auto RowSet(void (C::*set)(int, V), int n)
 TQVMultiTimeChart::TQVMultiTimeChart(QWidget *owner) : TQVKind(owner, Inputs)
 {
     for (int i = 0; i < Inputs - 1; ++i) {
-        auto *input = new TQVChartInput(this, InputSlot(i + 1));
+        auto *input = new TQVChartInput(this, Inlet(i + 1));
         input->TypeTag = QStringLiteral("QVMulTimeChrtCH%1").arg(i + 2);
         InputElements[std::size_t(i)] = input;
     }
     for (int n = 1; n <= Inputs; ++n) {
         SetCurveColor(n - 1, DefaultColors[std::size_t(n - 1)]);
-        Chart->SetCurveName(n - 1, QStringLiteral("Kanal %1").arg(n));
         SetInputSource(n, DefaultSources[std::size_t(n - 1)]);
     }
+    Chart->SetLegendVisible(m_showLegend);
     BuildCaption();
     CreateEditComp();
 }
@@ -76,6 +76,23 @@ void TQVMultiTimeChart::SetInputActive(int n, bool b)
     SyncEditComp();
 }
 
+void TQVMultiTimeChart::SourceChanged()
+{
+    // A curve is called by its formula, in the crosshair, the legend and saved data.
+    for (int n = 1; n <= Inputs; ++n) {
+        const QString source = InputSource(n).trimmed();
+        Chart->SetCurveName(n - 1, source.isEmpty() ? QStringLiteral("Kurve %1").arg(n) : source);
+    }
+    TQVKind::SourceChanged();
+}
+
+void TQVMultiTimeChart::SetShowLegend(bool b)
+{
+    m_showLegend = b;
+    Chart->SetLegendVisible(b);
+    SyncEditComp();
+}
+
 void TQVMultiTimeChart::ShowCompileState()
 {
     if (!IsSubElement)
@@ -105,6 +122,14 @@ void TQVMultiTimeChart::Describe(TKindSettings<TQVMultiTimeChart> &s)
     for (int n = 1; n <= Inputs; ++n)
         s.Color(QStringLiteral("Farbe Messkurve %1").arg(n), QStringLiteral("curve%1Color").arg(n),
                 RowGet(&C::InputColor, n), RowSet(&C::SetInputColor, n));
+    using S = TKindSettings<C>;
+    s.Custom(
+        [] {
+            return TEEEAuswahlFeld::Add(QStringLiteral("Legende"), QStringLiteral("Zeigen"),
+                                        EEBind<C>(&C::ShowLegend, &C::SetShowLegend));
+        },
+        {S::NewerKey(S::BoolKey("showLegend", &C::ShowLegend, &C::SetShowLegend), &C::ShowLegend,
+                     true)});
     s.FrameLine();
     s.Line();
     s.Description(
@@ -124,6 +149,6 @@ void TQVMultiTimeChart::Describe(TKindSettings<TQVMultiTimeChart> &s)
                          "scaleYMax", "spacing",   "bckGndColor", "curveBackColor"};
     for (int n = 1; n <= Inputs; ++n)
         order << QStringLiteral("curve%1Color").arg(n);
-    order << QStringList{"frameColor", "framewidth"};
+    order << QStringList{"frameColor", "framewidth", "everyValue", "maxPoints", "showLegend"};
     s.FileOrder(order);
 }

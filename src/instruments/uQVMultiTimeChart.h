@@ -22,6 +22,7 @@ public:
     std::array<TQVChartInput *, Inputs - 1> InputElements{};
 
     void ShowCompileState() override;
+    void SourceChanged() override;
 
     // Input n (1 to 4): its formula, whether its curve is shown, its curve colour.
     QString InputSource(int n) const;
@@ -30,7 +31,11 @@ public:
     void SetInputActive(int n, bool b);
     uint32_t InputColor(int n) const { return CurveColor(n - 1); }
     void SetInputColor(int n, uint32_t c) { SetCurveColor(n - 1, c); }
+    // A small box naming each shown curve in its colour.
+    bool ShowLegend() const { return m_showLegend; }
+    void SetShowLegend(bool b);
 
 private:
     std::array<bool, Inputs> m_active{true, true, true, true};
+    bool m_showLegend = true;
 };

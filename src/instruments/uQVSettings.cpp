@@ -43,6 +43,12 @@ void TSettingTable::BuildSection(TFLSet *set) const
                 if (k.Name == name)
                     key = &k;
         key->Bind(b);
+        if (key->WrittenFor)
+            if (TFLEintrag *entry = set->Find(name))
+                entry->WrittenFor = [f = key->WrittenFor](const TFLItem &item) {
+                    TQVElement *e = item.As<TQVElement>();
+                    return !e || f(e);
+                };
     }
 }
 

@@ -24,6 +24,9 @@ struct TSettingKey
 {
     QString Name;
     std::function<void(TFLBinder<TQVElement> &)> Bind;
+    // Set for a key that older files lack: it is written only for the items this holds for
+    // (those that leave its default), so that an older file keeps its bytes through a save.
+    std::function<bool(TQVElement *)> WrittenFor = {};
 };
 
 // One declaration: the row it adds to the listing (none for a key the panel does not show) and
@@ -321,5 +324,14 @@ public:
     static TSettingKey FontKey()
     {
         return {QStringLiteral("font"), [](TFLBinder<TQVElement> &b) { BindFontKey<C>(b); }};
+    }
+    // key, written only where get gives something other than its default.
+    template <class G, class V> static TSettingKey NewerKey(TSettingKey key, G get, V defaultValue)
+    {
+        key.WrittenFor = [get, defaultValue](TQVElement *e) {
+            auto *c = dynamic_cast<C *>(e);
+            return !c || !(std::invoke(get, *c) == defaultValue);
+        };
+        return key;
     }
 };

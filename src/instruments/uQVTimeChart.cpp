@@ -17,7 +17,11 @@ QString TQVTimeChart::CaptionLine() const
 
 void TQVTimeChart::UpdateCaption()
 {
-    Chart->SetCurveName(0, Denom().isEmpty() ? QStringLiteral("Wert") : Denom());
+    // The curve is called by the chart's name, or by its formula where it has none.
+    const QString source = Source.trimmed();
+    Chart->SetCurveName(0, !Denom().isEmpty() ? Denom()
+                           : !source.isEmpty() ? source
+                                               : QStringLiteral("Wert"));
     BuildCaption();
 }
 
@@ -49,5 +53,5 @@ void TQVTimeChart::Describe(TKindSettings<TQVTimeChart> &s)
     s.FileOrder({"denom", "source", "unit", "position", "size", "showName", "showSource",
                  "showUnit", "dutycycle", "scaleTMin", "scaleTMax", "scaleYMin", "scaleYMax",
                  "spacing", "bckGndColor", "curveBackColor", "curveColor", "frameColor",
-                 "framewidth"});
+                 "framewidth", "everyValue", "maxPoints"});
 }

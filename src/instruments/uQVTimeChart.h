@@ -14,6 +14,7 @@ public:
     static void Describe(TKindSettings<TQVTimeChart> &s);
 
     void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
 
     uint32_t SeriesColor() const { return CurveColor(0); }
     void SetSeriesColor(uint32_t c) { SetCurveColor(0, c); }

@@ -3,6 +3,7 @@
 #include "uDebugTrace.h"
 #include "uFileLoader.h"
 #include "uFrameCutter.h"
+#include "uReceiveClock.h"
 #include "uPortSections.h"
 #include "uTerminal.h"
 #include "uWireText.h"
@@ -209,9 +210,11 @@ void TComThread::Run(TSerialSettings settings)
 
     if (ok && !m_stop.load()) {
         QV_TRACE(QStringLiteral("Thread started"));
-        TFrameCutter cutter([this](QByteArrayView f) {
+        // Every frame completed by one read counts as received when that read returned.
+        int64_t received = 0;
+        TFrameCutter cutter([this, &received](QByteArrayView f) {
             m_port->CountFrames(1);
-            return DecodeLocked(f, m_port);
+            return DecodeLocked(f, m_port, received);
         });
         const auto stopping = [this] { return m_stop.load(); };
         char buf[ReadChunk];
@@ -244,6 +247,7 @@ void TComThread::Run(TSerialSettings settings)
             if (fds[0].revents & POLLIN) {
                 const ssize_t n = ::read(fd, buf, ReadChunk);
                 if (n > 0) {
+                    received = ReceiveClockNs();
                     TEchoSink *echo = m_port->TerminalEcho.load() ? EchoSink() : nullptr;
                     cutter.FeedStream(QByteArrayView(buf, n), echo);
                 } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {

@@ -3,6 +3,7 @@
 #include "uDebugTrace.h"
 #include "uFileLoader.h"
 #include "uFrameCutter.h"
+#include "uReceiveClock.h"
 #include "uPortSections.h"
 #include "uWireText.h"
 
@@ -78,12 +79,16 @@ void TUDPThread::Run()
     // the receive side keeps up with a device that sends as fast as it can.
     TUdpBatch batch;
     TDatagramFrames frames;
-    const auto decodeAll = [this](std::span<const QByteArrayView> f, std::span<bool> forwarded) {
-        DecodeAllLocked(f, m_port, forwarded);
+    // The datagrams of one wake-up count as received when the wait returned.
+    int64_t received = 0;
+    const auto decodeAll = [this, &received](std::span<const QByteArrayView> f,
+                                             std::span<bool> forwarded) {
+        DecodeAllLocked(f, m_port, forwarded, received);
     };
     while (!m_stop.load()) {
         uint32_t dropped = 0;
         const auto r = m_socket->ReceiveBatch(batch, PollMs, dropped);
+        received = ReceiveClockNs();
         if (dropped)
             m_port->CountLost(dropped);
         if (r == TUdpSocket::TResult::Error) {

@@ -160,7 +160,7 @@ void TFileLoad::SaveSet(const TFLSet *set, const TFLItem &item)
     WriteLine(set->Name());
     for (int i = 0; i < set->Count(); ++i) {
         TFLEintrag *e = set->Entry(i);
-        if (e->SaveEnabled)
+        if (e->SaveEnabled && (!e->WrittenFor || e->WrittenFor(m_currentItem)))
             WriteLine(e->Name() + u' ' + e->Save(m_currentItem));
     }
 }

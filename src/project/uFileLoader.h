@@ -51,6 +51,10 @@ public:
 
     int Index = 0;
     bool SaveEnabled = true; // only enabled entries are written; reading ignores the flag
+    // Where set, an enabled entry is written only for the items it holds for. A key newer than
+    // the files already written asks to be left out at its default, so those files keep their
+    // bytes when they are saved again.
+    std::function<bool(const TFLItem &)> WrittenFor;
 
     // The value text for item (empty when there is nothing to write).
     virtual QString Save(const TFLItem &item) = 0;

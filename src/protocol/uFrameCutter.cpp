@@ -68,21 +68,21 @@ qsizetype CountFrames(QByteArrayView d)
     }
 }
 
-bool DecodeLocked(QByteArrayView frame, const TFrameOrigin *origin)
+bool DecodeLocked(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs)
 {
     TTerminal *t = Terminal();
-    return t && t->DecodeAndRelay(frame, origin);
+    return t && t->DecodeAndRelay(frame, origin, receivedNs);
 }
 
 void DecodeAllLocked(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
-                     std::span<bool> forwarded)
+                     std::span<bool> forwarded, int64_t receivedNs)
 {
     TTerminal *t = Terminal();
     if (!t) {
         std::fill(forwarded.begin(), forwarded.end(), false);
         return;
     }
-    t->DecodeAndRelay(frames, origin, forwarded);
+    t->DecodeAndRelay(frames, origin, forwarded, receivedNs);
 }
 
 // ---- TDatagramFrames ----

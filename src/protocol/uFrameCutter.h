@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -29,13 +30,13 @@ public:
 TEchoSink *EchoSink();
 void SetEchoSink(TEchoSink *sink);
 
-// Takes the terminal's DecodeLock and decodes one frame, then sends what it relayed; returns
-// Forwarded (false without a terminal).
-bool DecodeLocked(QByteArrayView frame, const TFrameOrigin *origin);
-// Takes DecodeLock once and decodes the frames in order, then sends what they relayed;
-// forwarded[i] receives frame i's Forwarded (all false without a terminal).
+// Takes the terminal's DecodeLock and decodes one frame received at receivedNs (0: now), then
+// sends what it relayed; returns Forwarded (false without a terminal).
+bool DecodeLocked(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
+// Takes DecodeLock once and decodes the frames in order, all received at receivedNs, then sends
+// what they relayed; forwarded[i] receives frame i's Forwarded (all false without a terminal).
 void DecodeAllLocked(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
-                     std::span<bool> forwarded);
+                     std::span<bool> forwarded, int64_t receivedNs = 0);
 
 // The frames of one or more datagrams, collected first and then decoded together: a wake-up
 // of the UDP receive thread takes every waiting datagram and decodes them under one lock. No

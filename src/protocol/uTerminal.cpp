@@ -2,6 +2,7 @@
 
 #include "uDebugTrace.h"
 #include "uQVConvert.h"
+#include "uReceiveClock.h"
 #include "uWireText.h"
 
 namespace {
@@ -31,14 +32,15 @@ TTerminal::~TTerminal()
         g_terminal = nullptr;
 }
 
-bool TTerminal::Decode(const QString &frame, const TFrameOrigin *origin)
+bool TTerminal::Decode(const QString &frame, const TFrameOrigin *origin, int64_t receivedNs)
 {
     const QByteArray bytes = TextToWire(frame);
-    return Decode(QByteArrayView(bytes), origin);
+    return Decode(QByteArrayView(bytes), origin, receivedNs);
 }
 
-bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin)
+bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin, int64_t receivedNs)
 {
+    m_frameTime = receivedNs != 0 ? receivedNs : ReceiveClockNs();
     const bool trace = lcTrace().isDebugEnabled();
     QV_TRACE_IF(trace, QStringLiteral("Decoder:Instruction="), WireToText(f));
     const qsizetype n = f.size();
@@ -98,13 +100,13 @@ bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin)
 }
 
 void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
-                               std::span<bool> forwarded)
+                               std::span<bool> forwarded, int64_t receivedNs)
 {
     bool relayed = false;
     {
         std::unique_lock<std::mutex> lock(DecodeLock);
         for (size_t i = 0; i < frames.size(); ++i) {
-            forwarded[i] = Decode(frames[i], origin);
+            forwarded[i] = Decode(frames[i], origin, receivedNs);
             // A long batch hands its relays on midway rather than fill the backlog.
             if (m_relays.size() >= RelayBacklog / 4) {
                 lock.unlock();
@@ -118,11 +120,12 @@ void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFr
         SendRelays();
 }
 
-bool TTerminal::DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin)
+bool TTerminal::DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin,
+                               int64_t receivedNs)
 {
     bool forwarded = false;
     DecodeAndRelay(std::span<const QByteArrayView>(&frame, 1), origin,
-                   std::span<bool>(&forwarded, 1));
+                   std::span<bool>(&forwarded, 1), receivedNs);
     return forwarded;
 }
 

@@ -88,13 +88,17 @@ public:
     void Connect();
     void Disconnect();
     // The caller holds DecodeLock. origin is null for a frame typed by the user (no filter).
-    bool Decode(QByteArrayView frame, const TFrameOrigin *origin);
-    bool Decode(const QString &frame, const TFrameOrigin *origin);
+    // receivedNs is when the frame was received (ReceiveClockNs); 0 stands for now.
+    bool Decode(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
+    bool Decode(const QString &frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
+    // When the frame that Decode works on was received; read by what Decode hands values to.
+    // DecodeLock held.
+    int64_t FrameTime() const { return m_frameTime; }
     // Takes DecodeLock for the frames, then sends what in/out channels relayed meanwhile once
     // the lock is free again. forwarded[i] receives frame i's Forwarded.
     void DecodeAndRelay(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
-                        std::span<bool> forwarded);
-    bool DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin);
+                        std::span<bool> forwarded, int64_t receivedNs = 0);
+    bool DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
     // Hands a complete frame to the ports; false when not connected or no port took it.
     bool Send(int channel, const QString &text);
     // Decoding thread, DecodeLock held: an in/out channel relays frame to channel. It is queued
@@ -129,9 +133,11 @@ private:
     TPortDriver *m_driver = nullptr;
 
     // Guarded by DecodeLock: relays waiting for the lock to be released, and whether the frame
-    // being decoded came back from a port that it had been relayed out through.
+    // being decoded came back from a port that it had been relayed out through, and when that
+    // frame was received.
     std::vector<TOutFrame> m_relays;
     bool m_frameReturned = false;
+    int64_t m_frameTime = 0;
 };
 
 // The single terminal of the program.

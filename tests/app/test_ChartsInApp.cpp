@@ -83,7 +83,7 @@ protected:
     static bool Holds(const TQVChartBase *c, int curve, double v)
     {
         const TChartData &d = c->Chart->Data();
-        for (int64_t i = 0; i < d.Count(); ++i)
+        for (int64_t i = 0; i < d.Count(0); ++i)
             if (d.Value(curve, i) == v)
                 return true;
         return false;
@@ -108,14 +108,14 @@ TEST_F(ChartsInAppTest, FramesReachBothChartsAndWerteLoeschenStartsAgain)
                 phase = 1;
         } else if (phase == 1) {
             form->ButtonValResetClick();
-            EXPECT_EQ(time->Chart->Data().Count(), 0);
-            EXPECT_EQ(multi->Chart->Data().Count(), 0);
+            EXPECT_EQ(time->Chart->Data().Count(0), 0);
+            EXPECT_EQ(multi->Chart->Data().Count(0), 0);
             EXPECT_EQ(time->CurrentTime(), 0);
             phase = 2;
-        } else if (time->Chart->Data().Count() > 0 && multi->Chart->Data().Count() > 0) {
+        } else if (time->Chart->Data().Count(0) > 0 && multi->Chart->Data().Count(0) > 0) {
             // Sampling went on from a time near zero (a busy machine may add some polls); the
             // value was kept.
-            EXPECT_LT(time->Chart->Data().Time(0), 0.5);
+            EXPECT_LT(time->Chart->Data().Time(0, 0), 0.5);
             EXPECT_EQ(time->Chart->Data().Value(0, 0), 7);
             return true;
         }
@@ -129,23 +129,23 @@ TEST_F(ChartsInAppTest, FramesReachBothChartsAndWerteLoeschenStartsAgain)
 TEST_F(ChartsInAppTest, ADisconnectPausesTheElapsedTime)
 {
     const TChartData &d = time->Chart->Data();
-    WhileConnected([&] { return d.Count() >= 20; });
+    WhileConnected([&] { return d.Count(0) >= 20; });
     ASSERT_FALSE(Terminal()->Connected);
-    const double stopped = d.Time(d.Count() - 1);
-    const int64_t before = d.Count();
+    const double stopped = d.Time(0, d.Count(0) - 1);
+    const int64_t before = d.Count(0);
     // Some time passes while disconnected; it must not show on the time axis.
     const QDeadlineTimer pause(1000);
     testsupport::WaitFor([&] { return pause.hasExpired(); });
-    WhileConnected([&] { return d.Count() > before; });
-    EXPECT_GT(d.Time(before), stopped);
-    EXPECT_LT(d.Time(before), stopped + 0.5);
+    WhileConnected([&] { return d.Count(0) > before; });
+    EXPECT_GT(d.Time(0, before), stopped);
+    EXPECT_LT(d.Time(0, before), stopped + 0.5);
 }
 
 TEST_F(ChartsInAppTest, NeuWhileConnectedEndsTheTimingThreads)
 {
     bool cleared = false;
     WhileConnected([&] {
-        if (time->Chart->Data().Count() < 5)
+        if (time->Chart->Data().Count(0) < 5)
             return false;
         form->NewClick(); // disconnects and frees both charts while they sample
         cleared = true;
@@ -160,7 +160,7 @@ TEST_F(ChartsInAppTest, ClosingTheProgramWhileConnected)
 {
     bool closed = false;
     WhileConnected([&] {
-        if (multi->Chart->Data().Count() < 5)
+        if (multi->Chart->Data().Count(0) < 5)
             return false;
         closed = form->close(); // disconnects; the connected loop ends
         return false;

@@ -57,7 +57,7 @@ TEST(ChartPaint, ASingleSpikeAmongAMillionPointsStaysVisible)
     const int64_t spike = 612'345;
     for (int64_t i = 0; i < n; ++i) {
         const double v = i == spike ? 9.0 : 1.0;
-        d.Append(i * 1e-5, &v); // 0 .. 10 s
+        d.AppendRow(i * 1e-5, &v); // 0 .. 10 s
     }
     const Drawn r = Draw(d, {0, 10}, {0, 10});
     const QRect plot = r.Layout.Plot;
@@ -76,14 +76,14 @@ TEST(ChartPaint, EveryColumnCoversTheExtremesOfItsPoints)
     TChartData d(1);
     for (int i = 0; i < 200'000; ++i) {
         const double v = 5 + 4 * std::sin(i * 0.001) * std::cos(i * 0.00037);
-        d.Append(i * 1e-4, &v); // 0 .. 20 s
+        d.AppendRow(i * 1e-4, &v); // 0 .. 20 s
     }
     const TRange x{0, 20}, y{0, 10};
     const Drawn r = Draw(d, x, y);
     const QRect plot = r.Layout.Plot;
     std::vector<int64_t> b;
     const double dt = x.Span() / (plot.width() - 1);
-    d.ColumnBounds(x.Min - dt / 2, x.Max + dt / 2, plot.width(), b);
+    d.ColumnBounds(0, x.Min - dt / 2, x.Max + dt / 2, plot.width(), d.Count(0), b);
     for (int c = 1; c + 1 < plot.width(); c += 7) {
         const TMinMax mm = d.RangeMinMax(0, b[std::size_t(c)], b[std::size_t(c) + 1]);
         ASSERT_TRUE(mm.Valid());
@@ -100,7 +100,7 @@ TEST(ChartPaint, SparsePointsAreJoinedAndEachGetsAMark)
     TChartData d(1);
     for (int i = 0; i <= 4; ++i) {
         const double v = i % 2 ? 8.0 : 2.0;
-        d.Append(i * 5.0, &v); // 0, 5, 10, 15, 20
+        d.AppendRow(i * 5.0, &v); // 0, 5, 10, 15, 20
     }
     const TRange x{0, 20}, y{0, 10};
     const Drawn r = Draw(d, x, y);
@@ -128,7 +128,7 @@ TEST(ChartPaint, DenseMarksKeepTheirDistance)
     const double v = 10.0 * (h / 2) / h;
     TChartData d(1);
     for (int i = 0; i < 20000; ++i)
-        d.Append(i * 0.001, &v);
+        d.AppendRow(i * 0.001, &v);
     const Drawn r = Draw(d, x, y, QSize(300, 200), style);
     const int py = int(std::lround(ValueToPixel(plot, y, v)));
     ASSERT_EQ(CountColour(r.Image, QRect(plot.left() + 1, py, plot.width() - 2, 1), Curve),
@@ -144,7 +144,7 @@ TEST(ChartPaint, ValuesThatAreNotNumbersLeaveAGap)
     TChartData d(1);
     for (int i = 0; i <= 200; ++i) {
         const double v = (i >= 90 && i <= 110) ? NAN : 5.0;
-        d.Append(i * 0.1, &v);
+        d.AppendRow(i * 0.1, &v);
     }
     const TRange x{0, 20}, y{0, 10};
     const Drawn r = Draw(d, x, y);
@@ -160,7 +160,7 @@ TEST(ChartPaint, AHiddenCurveIsNotDrawnAndEachCurveHasItsColour)
     TChartData d(2);
     for (int i = 0; i <= 200; ++i) {
         const double v[2] = {2.0, 8.0};
-        d.Append(i * 0.1, v);
+        d.AppendRow(i * 0.1, v);
     }
     TChartStyle style;
     style.Curves.resize(2);
@@ -179,8 +179,8 @@ TEST(ChartPaint, LinesLeavingTheViewAreCutAtItsEdge)
     // plot and nothing is drawn outside it.
     TChartData d(1);
     const double a = -1e12, b = 1e12;
-    d.Append(-100, &a);
-    d.Append(100, &b);
+    d.AppendRow(-100, &a);
+    d.AppendRow(100, &b);
     const TRange x{0, 20}, y{0, 10};
     const Drawn r = Draw(d, x, y);
     const QRect plot = r.Layout.Plot;
@@ -195,9 +195,9 @@ TEST(ChartPaint, PointsOutOfTimeOrderAreStillDrawn)
     TChartData d(1);
     for (double t : {10.0, 2.0, 18.0}) {
         const double v = 5;
-        d.Append(t, &v);
+        d.AppendRow(t, &v);
     }
-    ASSERT_FALSE(d.TimesSorted());
+    ASSERT_FALSE(d.TimesSorted(0));
     const Drawn r = Draw(d, {0, 20}, {0, 10});
     EXPECT_GT(CountColour(r.Image, r.Layout.Plot, Curve), 100);
 }
@@ -214,8 +214,8 @@ TEST(ChartPaint, GridAndSurroundInTheirColours)
     const int gx = int(std::lround(TimeToPixel(plot, {0, 20}, 8.0)));
     EXPECT_EQ(ctlevents::PixelAt(r.Image, gx, plot.center().y() + 3), 0x00808080u);
     EXPECT_EQ(ctlevents::PixelAt(r.Image, gx + 3, plot.center().y() + 3), 0x00EEDDCCu);
-    EXPECT_EQ(r.Layout.TicksX, (std::vector<double>{0, 4, 8, 12, 16, 20}));
-    EXPECT_EQ(r.Layout.TicksY, (std::vector<double>{0, 2, 4, 6, 8, 10}));
+    EXPECT_EQ(r.Layout.TicksX.Values, (std::vector<double>{0, 4, 8, 12, 16, 20}));
+    EXPECT_EQ(r.Layout.TicksY.Values, (std::vector<double>{0, 2, 4, 6, 8, 10}));
 }
 
 TEST(ChartPaint, TheLabelColumnMakesRoomForTheWidestNumber)
@@ -226,8 +226,8 @@ TEST(ChartPaint, TheLabelColumnMakesRoomForTheWidestNumber)
     for (TRange y : {TRange{0, 10}, TRange{-123456789, 987654321}, TRange{0.000125, 0.000250}}) {
         const TChartLayout l = LayoutChart(QSize(300, 200), style, {0, 20}, y);
         int widest = 0;
-        for (double v : l.TicksY)
-            widest = std::max(widest, fm.horizontalAdvance(AxisNumber(v)));
+        for (double v : l.TicksY.Values)
+            widest = std::max(widest, fm.horizontalAdvance(AxisLabel(v, l.TicksY.Decimals)));
         EXPECT_GE(l.Plot.left(), widest + 4) << y.Max;
         EXPECT_GT(l.Plot.width(), 100);
     }
@@ -240,7 +240,7 @@ TEST(ChartPaint, ATinyChartDrawsWithoutAPlot)
     TChartData d(1);
     for (int i = 0; i <= 20; ++i) {
         const double v = i % 10;
-        d.Append(i, &v);
+        d.AppendRow(i, &v);
     }
     TChartStyle style;
     style.SurroundColor = 0x00123456;

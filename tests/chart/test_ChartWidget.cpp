@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -40,12 +41,32 @@ protected:
         QApplication::sendEvent(&Chart, &e);
     }
 
+    void ShiftClick(QPoint pos)
+    {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(pos), QPointF(Chart.mapToGlobal(pos)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::ShiftModifier);
+            QApplication::sendEvent(&Chart, &e);
+        }
+    }
+
     void Drag(QPoint from, QPoint to, Qt::MouseButton b)
     {
         ctlevents::Press(&Chart, from, b);
         ctlevents::MoveHeld(&Chart, (from + to) / 2, b);
         ctlevents::MoveHeld(&Chart, to, b);
         ctlevents::Release(&Chart, to, b);
+    }
+
+    // The menu's entry with this text; fails the test where there is none.
+    static QAction *Entry(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return new QAction(menu);
     }
 
     TChartWidget Chart{2};
@@ -114,7 +135,8 @@ TEST_F(ChartWidgetTest, DraggingWithTheRightButtonPansAndAPlainRightClickOpensTh
     QStringList texts;
     for (QAction *a : menus.front()->actions())
         texts << a->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Als Bild speichern..."),
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Anhalten"), QStringLiteral("Automatisch skalieren"),
+                                  QString(), QStringLiteral("Als Bild speichern..."),
                                   QStringLiteral("Daten speichern...")}));
     menus.front()->close();
 }
@@ -136,7 +158,7 @@ TEST_F(ChartWidgetTest, HoveringShowsTheNearestSampleOfEachCurve)
 {
     for (int i = 0; i <= 20; ++i) {
         const double v[2] = {double(i % 10), 9.0 - i % 10};
-        Chart.Append(i, v);
+        Chart.AppendRow(i, v);
     }
     ctlevents::Mouse(&Chart, QEvent::MouseMove, At(7.3, 1), Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(Chart.HoverSample().has_value());
@@ -166,8 +188,8 @@ TEST_F(ChartWidgetTest, DataAreSavedAsATableWithTheProgramsSeparator)
     Chart.SetCurveName(1, QStringLiteral("Druck"));
     const double a[2] = {1.5, -2};
     const double b[2] = {NAN, 3.25};
-    Chart.Append(0.2, a);
-    Chart.Append(0.4, b);
+    Chart.AppendRow(0.2, a);
+    Chart.AppendRow(0.4, b);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("daten.csv"));
     QString askedFolder;
@@ -178,7 +200,7 @@ TEST_F(ChartWidgetTest, DataAreSavedAsATableWithTheProgramsSeparator)
         return std::optional<QString>(path);
     };
     QMenu *menu = Chart.CreateContextMenu(&Chart);
-    menu->actions().at(1)->trigger();
+    Entry(menu, QStringLiteral("Daten speichern..."))->trigger();
     EXPECT_EQ(askedFolder, dir.path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -194,7 +216,7 @@ TEST_F(ChartWidgetTest, APictureIsSavedAsPngOfTheChart)
         EXPECT_TRUE(filter.contains(QStringLiteral("*.png")));
         return std::optional<QString>(path);
     };
-    Chart.CreateContextMenu(&Chart)->actions().at(0)->trigger();
+    Entry(Chart.CreateContextMenu(&Chart), QStringLiteral("Als Bild speichern..."))->trigger();
     QImage saved(path);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(300, 200));
@@ -216,11 +238,14 @@ TEST_F(ChartWidgetTest, ACancelledDialogSavesNothing)
 {
     struct Case
     {
-        int action;
+        const char *entry;
         const char *title;
         const char *filter;
     };
-    const Case cases[] = {{0, "Als Bild speichern", "*.png"}, {1, "Daten speichern", "*.csv"}};
+    const Case cases[] = {
+        {"Als Bild speichern...", "Als Bild speichern", "*.png"},
+        {"Daten speichern...", "Daten speichern", "*.csv"},
+    };
     QTemporaryDir dir;
     Chart.StartFolder = [&] { return dir.path(); };
     for (const Case &c : cases) {
@@ -231,11 +256,148 @@ TEST_F(ChartWidgetTest, ACancelledDialogSavesNothing)
             EXPECT_TRUE(filter.contains(QLatin1String(c.filter))) << filter.toStdString();
             return std::optional<QString>();
         };
-        Chart.CreateContextMenu(&Chart)->actions().at(c.action)->trigger();
+        Entry(Chart.CreateContextMenu(&Chart), QString::fromLatin1(c.entry))->trigger();
         EXPECT_EQ(asked, QStringList{QString::fromLatin1(c.title)});
         EXPECT_TRUE(Chart.Notice().isEmpty());
         EXPECT_TRUE(QDir(dir.path()).isEmpty());
     }
+}
+
+TEST_F(ChartWidgetTest, SpaceOrTheMenuPausesTheViewWhilePointsAreStillStored)
+{
+    auto wave = [](int i) { return 5 + 4 * std::sin(i * 0.01); };
+    for (int i = 0; i < 1000; ++i) {
+        const double v[2] = {wave(i), 1};
+        Chart.AppendRow(i * 0.01, v);
+    }
+    const QImage before = Chart.Picture();
+    ctlevents::Key(&Chart, Qt::Key_Space);
+    ASSERT_TRUE(Chart.IsPaused());
+    EXPECT_TRUE(Chart.HoldsView());
+    EXPECT_FALSE(Chart.IsZoomed());
+    for (int i = 1000; i < 2000; ++i) { // still inside the view, but it keeps still
+        const double v[2] = {wave(i) - 3, 9};
+        Chart.AppendRow(i * 0.01, v);
+    }
+    EXPECT_EQ(Chart.Data().Count(0), 2000);
+    EXPECT_EQ(Chart.Data().Count(1), 2000);
+    EXPECT_EQ(Chart.Picture(), before);
+    // Zooming and measuring go on within the paused view.
+    ASSERT_TRUE(Chart.ZoomTo({2, 4}, {0, 10}));
+    QMenu *menu = Chart.CreateContextMenu(&Chart);
+    Entry(menu, QStringLiteral("Weiter"))->trigger();
+    EXPECT_FALSE(Chart.IsPaused());
+    EXPECT_FALSE(Chart.IsZoomed()); // back to the live view
+    EXPECT_NE(Chart.Picture(), before);
+    Entry(Chart.CreateContextMenu(&Chart), QStringLiteral("Anhalten"))->trigger();
+    EXPECT_TRUE(Chart.IsPaused());
+    ctlevents::Key(&Chart, Qt::Key_Space);
+    EXPECT_FALSE(Chart.IsPaused());
+}
+
+TEST_F(ChartWidgetTest, ShiftClicksPlaceTwoMarkersAndEscapeRemovesThem)
+{
+    for (int i = 0; i <= 2000; ++i) {
+        const double v[2] = {i * 0.01 * 0.5, 7}; // curve 1 rises by 0.5 a second
+        Chart.AppendRow(i * 0.01, v);
+    }
+    ShiftClick(At(4, 5));
+    EXPECT_FALSE(Chart.IsZoomed()); // a marker, not a zoom
+    ASSERT_TRUE(Chart.Markers().First().has_value());
+    EXPECT_FALSE(Chart.Measurement().has_value());
+    ShiftClick(At(14, 5));
+    const std::optional<TMeasurement> m = Chart.Measurement();
+    ASSERT_TRUE(m.has_value());
+    const double px = 20.0 / (Plot.width() - 1);
+    EXPECT_NEAR(m->First, 4, px);
+    EXPECT_NEAR(m->Second, 14, px);
+    ASSERT_EQ(m->Curves.size(), 2u);
+    EXPECT_NEAR(m->Curves[0].Slope, 0.5, 0.01);
+    EXPECT_NEAR(m->Curves[0].Difference, 5, 0.5 * px + 0.01);
+    EXPECT_EQ(m->Curves[1].Stats.Min, 7);
+    EXPECT_EQ(m->Curves[1].Stats.Max, 7);
+    // A third click moves the nearer marker.
+    ShiftClick(At(12, 5));
+    EXPECT_NEAR(*Chart.Markers().Second(), 12, px);
+    EXPECT_NEAR(*Chart.Markers().First(), 4, px);
+    EXPECT_NE(Chart.grab().toImage(), Chart.Picture().convertToFormat(QImage::Format_RGB32));
+    QStringList texts;
+    for (QAction *a : Chart.CreateContextMenu(&Chart)->actions())
+        texts << a->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Marken entfernen")));
+    ctlevents::Key(&Chart, Qt::Key_Escape);
+    EXPECT_TRUE(Chart.Markers().Empty());
+    EXPECT_FALSE(Chart.Measurement().has_value());
+}
+
+TEST_F(ChartWidgetTest, AutomaticScalingFollowsTheDataInViewUntilSwitchedOff)
+{
+    for (int i = 0; i <= 200; ++i) {
+        const double v[2] = {100 + i * 0.5, 150};
+        Chart.AppendRow(i * 0.1, v);
+    }
+    EXPECT_EQ(Chart.ShownY(), (TRange{0, 10}));
+    Entry(Chart.CreateContextMenu(&Chart), QStringLiteral("Automatisch skalieren"))->trigger();
+    ASSERT_TRUE(Chart.AutoScale());
+    TRange y = Chart.ShownY();
+    EXPECT_LT(y.Min, 100);
+    EXPECT_GT(y.Min, 90);
+    EXPECT_GT(y.Max, 200);
+    EXPECT_LT(y.Max, 210);
+    EXPECT_EQ(Chart.AxisY(), (TRange{0, 10})); // the set range stays
+    Chart.ZoomTo({0, 5}, {0, 10}); // only what is in view counts
+    y = Chart.ShownY();
+    EXPECT_LT(y.Max, 160);
+    Chart.SetCurveVisible(0, false);
+    EXPECT_LT(Chart.ShownY().Span(), 40);
+    EXPECT_TRUE(Entry(Chart.CreateContextMenu(&Chart), QStringLiteral("Automatisch skalieren"))
+                    ->isChecked());
+    Chart.SetAutoScale(false);
+    EXPECT_EQ(Chart.ShownY(), (TRange{0, 10}));
+}
+
+TEST_F(ChartWidgetTest, DroppedPointsAreNotedWithTheirCountInTheTooltip)
+{
+    Chart.SetCapacity(1000);
+    for (int i = 0; i < 1500; ++i) {
+        const double v[2] = {1, 2};
+        Chart.AppendRow(i * 0.01, v);
+    }
+    EXPECT_EQ(Chart.Data().Total(), 1000);
+    EXPECT_EQ(Chart.Data().Dropped(), 2000);
+    EXPECT_TRUE(Chart.DroppedText().startsWith(QStringLiteral("2000 ältere Punkte verworfen")));
+    const QImage shown = Chart.grab().toImage(); // draws the note
+    ASSERT_FALSE(Chart.DroppedNoteBox().isNull());
+    const QPoint at = Chart.DroppedNoteBox().center();
+    QHelpEvent help(QEvent::ToolTip, at, Chart.mapToGlobal(at));
+    QApplication::sendEvent(&Chart, &help);
+    EXPECT_EQ(QToolTip::text(), Chart.DroppedText());
+    QToolTip::hideText();
+    Chart.Clear();
+    EXPECT_TRUE(Chart.DroppedText().isEmpty());
+    Chart.grab();
+    EXPECT_TRUE(Chart.DroppedNoteBox().isNull());
+}
+
+TEST_F(ChartWidgetTest, TheLegendNamesTheShownCurvesInTheirColours)
+{
+    const uint32_t blue = 0x00926221;
+    Chart.SetCurveColor(1, blue);
+    Chart.SetCurveName(0, QStringLiteral("#1"));
+    Chart.SetCurveName(1, QStringLiteral("#2/10-5"));
+    auto bluePixels = [&] {
+        const QImage img = Chart.Picture();
+        int n = 0;
+        for (int y = Plot.top(); y < Plot.top() + 40; ++y)
+            for (int x = Plot.left(); x < Plot.left() + 40; ++x)
+                n += ctlevents::PixelAt(img, x, y) == blue;
+        return n;
+    };
+    EXPECT_EQ(bluePixels(), 0);
+    Chart.SetLegendVisible(true);
+    EXPECT_GT(bluePixels(), 10);
+    Chart.SetCurveVisible(1, false);
+    EXPECT_EQ(bluePixels(), 0);
 }
 
 } // namespace

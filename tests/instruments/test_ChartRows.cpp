@@ -43,10 +43,11 @@ TEST_F(ChartRowsTest, TimeChartRowsInOrder)
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(Captions(l),
               QStringList({"Zeitdiagramm", "", "Name", "Eingang", "Einheit", "", "Position",
-                           "Abmaße", "", "Abtastperiode/Sek", "", "Zeitskala X", "Werteskala Y",
+                           "Abmaße", "", "Abtastperiode/Sek", "Abtastung", "Max. Punkte", "",
+                           "Zeitskala X", "Werteskala Y",
                            "", "Skalenteilung", "", "Hintergrundfarbe", "Kurvenhintergrund",
                            "Farbe Messkurve", "Rahmenfarbe", "Rahmenbreite", "", "", ""}));
-    auto *help = Row<TEEEBeschreibung>(l, 22);
+    auto *help = Row<TEEEBeschreibung>(l, 24);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->height(), 180);
     EXPECT_TRUE(help->Memo->toPlainText().startsWith(
@@ -63,10 +64,11 @@ TEST_F(ChartRowsTest, MultipleTimeChartRowsInOrderWithFourInputRows)
     EXPECT_EQ(Captions(l),
               QStringList({"Mehrfach-Zeitdiagramm", "", "Name", "Eingang Kanal 1",
                            "Eingang Kanal 2", "Eingang Kanal 3", "Eingang Kanal 4", "Einheit", "",
-                           "Position", "Abmaße", "", "Abtastperiode/Sek", "", "Zeitskala X",
+                           "Position", "Abmaße", "", "Abtastperiode/Sek", "Abtastung",
+                           "Max. Punkte", "", "Zeitskala X",
                            "Werteskala Y", "", "Skalenteilung", "", "Hintergrundfarbe",
                            "Kurvenhintergrund", "Farbe Messkurve 1", "Farbe Messkurve 2",
-                           "Farbe Messkurve 3", "Farbe Messkurve 4", "Rahmenfarbe",
+                           "Farbe Messkurve 3", "Farbe Messkurve 4", "Legende", "Rahmenfarbe",
                            "Rahmenbreite", "", "", ""}));
     for (int i = 3; i <= 6; ++i) {
         auto *input = Row<TEEEEingangUAuswahl>(l, i);
@@ -74,7 +76,7 @@ TEST_F(ChartRowsTest, MultipleTimeChartRowsInOrderWithFourInputRows)
         EXPECT_EQ(input->Check->text(), QStringLiteral("Aktiv"));
         EXPECT_EQ(input->palette().color(QPalette::Window), QColor(0xDC, 0xED, 0xFE));
     }
-    EXPECT_EQ(Row<TEEEBeschreibung>(l, 28)->height(), 160);
+    EXPECT_EQ(Row<TEEEBeschreibung>(l, 31)->height(), 160);
 }
 
 TEST_F(ChartRowsTest, TypedValuesGoThroughTheSetters)
@@ -84,10 +86,16 @@ TEST_F(ChartRowsTest, TypedValuesGoThroughTheSetters)
     const TEEListing *l = TQVTimeChart::Listing();
     Retype(Row<TEEERealFeld>(l, 9)->Edit, QStringLiteral("0,001"));
     EXPECT_EQ(chart->SamplePeriod(), 0.01);
-    Retype(Row<TEEERealPaar>(l, 11)->Edit1, QStringLiteral("25"));
+    Retype(Row<TEEERealPaar>(l, 13)->Edit1, QStringLiteral("25"));
     EXPECT_EQ(chart->Chart->AxisX(), (TRange{25, 45}));
-    Retype(Row<TEEEIntPaar>(l, 14)->Edit2, QStringLiteral("0"));
+    Retype(Row<TEEEIntPaar>(l, 16)->Edit2, QStringLiteral("0"));
     EXPECT_EQ(chart->TickCountY(), 1);
+    Row<TEEEAuswahlFeld>(l, 10)->Check->click();
+    EXPECT_TRUE(chart->EveryValue());
+    Retype(Row<TEEEIntFeld>(l, 11)->Edit, QStringLiteral("5"));
+    EXPECT_EQ(chart->MaxPoints(), MinChartPoints);
+    Retype(Row<TEEEIntFeld>(l, 11)->Edit, QStringLiteral("2000000"));
+    EXPECT_EQ(chart->Chart->Data().Capacity(), 2'000'000);
 
     auto *multi = TQVMultiTimeChart::CreateNew();
     TPropertyEditor::Show(multi->GetListing(), multi);
@@ -99,6 +107,8 @@ TEST_F(ChartRowsTest, TypedValuesGoThroughTheSetters)
     third->Check->click();
     EXPECT_FALSE(multi->InputActive(3));
     EXPECT_FALSE(multi->Chart->Style().Curves[2].Visible);
+    Row<TEEEAuswahlFeld>(ml, 27)->Check->click();
+    EXPECT_FALSE(multi->ShowLegend());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "uQVTimeChart.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,14 +64,15 @@ TEST_F(ChartSectionsTest, KeysInOrder)
     EXPECT_EQ(Keys(TQVTimeChart::Section()),
               QString("denom source unit position size showName showSource showUnit dutycycle "
                       "scaleTMin scaleTMax scaleYMin scaleYMax spacing bckGndColor curveBackColor "
-                      "curveColor frameColor framewidth")
+                      "curveColor frameColor framewidth everyValue maxPoints")
                   .split(u' '));
     EXPECT_EQ(TQVMultiTimeChart::Section()->Name(), QStringLiteral("QVMULTITIMECHART"));
     EXPECT_EQ(Keys(TQVMultiTimeChart::Section()),
               QString("denom source1 source2 source3 source4 unit position size showName showUnit "
                       "source1Active source2Active source3Active source4Active dutycycle "
                       "scaleTMin scaleTMax scaleYMin scaleYMax spacing bckGndColor curveBackColor "
-                      "curve1Color curve2Color curve3Color curve4Color frameColor framewidth")
+                      "curve1Color curve2Color curve3Color curve4Color frameColor framewidth "
+                      "everyValue maxPoints showLegend")
                   .split(u' '));
     EXPECT_EQ(TQVTimeChart::CreateNew()->QVFileLoadSet, TQVTimeChart::Section());
 }
@@ -164,6 +166,48 @@ TEST_F(ChartSectionsTest, AMultipleTimeChartComesBackFromItsFile)
     EXPECT_EQ(b->CaptionLabel->text(), QStringLiteral("Vier"));
 }
 
+// The sampling choice, the point bound and the legend are newer than many files: left at
+// their defaults they are not written, so such a file keeps its bytes through a save; set,
+// they come back.
+TEST_F(ChartSectionsTest, NewerKeysAreWrittenOnlyAwayFromTheirDefaults)
+{
+    const QStringList newer{"everyValue", "maxPoints", "showLegend"};
+    auto hasNewer = [&](const QStringList &lines) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+            return newer.contains(l.section(u' ', 0, 0));
+        });
+    };
+    EXPECT_FALSE(hasNewer(Write(TQVTimeChart::CreateNew())));
+    EXPECT_FALSE(hasNewer(Write(TQVMultiTimeChart::CreateNew())));
+
+    auto *t = TQVTimeChart::CreateNew();
+    t->SetEveryValue(true);
+    t->SetMaxPoints(5'000'000);
+    const QStringList lines = Write(t);
+    EXPECT_TRUE(lines.contains(QStringLiteral("everyValue true")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("maxPoints 5000000")));
+    auto *back = Read<TQVTimeChart>(lines);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->EveryValue());
+    EXPECT_EQ(back->MaxPoints(), 5'000'000);
+    EXPECT_EQ(back->Chart->Data().Capacity(), 5'000'000);
+
+    auto *m = TQVMultiTimeChart::CreateNew();
+    m->SetShowLegend(false);
+    const QStringList mlines = Write(m);
+    EXPECT_TRUE(mlines.contains(QStringLiteral("showLegend false")));
+    auto *mback = Read<TQVMultiTimeChart>(mlines);
+    ASSERT_NE(mback, nullptr);
+    EXPECT_FALSE(mback->ShowLegend());
+    EXPECT_FALSE(mback->Chart->Style().Legend);
+
+    // A bound beyond what a chart may hold is held to the limits.
+    auto *c = Read<TQVTimeChart>({"QVTIMECHART", "maxPoints 5"});
+    EXPECT_EQ(c->MaxPoints(), MinChartPoints);
+    c = Read<TQVTimeChart>({"QVTIMECHART", "maxPoints 2000000000"});
+    EXPECT_EQ(c->MaxPoints(), MaxChartPoints);
+}
+
 TEST_F(ChartSectionsTest, DuplicatesCarryEverySettingAndStartEmpty)
 {
     auto *t = TQVTimeChart::CreateNew();
@@ -177,7 +221,7 @@ TEST_F(ChartSectionsTest, DuplicatesCarryEverySettingAndStartEmpty)
     EXPECT_EQ(tc->Source, QStringLiteral("#9"));
     EXPECT_EQ(tc->ScaleYMin(), -100);
     EXPECT_EQ(tc->pos(), QPoint(0, 0));
-    EXPECT_EQ(tc->Chart->Data().Count(), 0);
+    EXPECT_EQ(tc->Chart->Data().Count(0), 0);
 
     auto *m = TQVMultiTimeChart::CreateNew();
     m->SetInputSource(4, QStringLiteral("#44"));

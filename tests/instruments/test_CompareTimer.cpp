@@ -57,10 +57,15 @@ TEST(CompareClock, ALateThreadCatchesUpWithoutChangingTheRate)
     std::vector<int64_t> burst;
     while (auto e = clock.Pass(2000, true, 100))
         burst.push_back(*e);
-    EXPECT_EQ(burst.size(), 10u);
+    // Each carries the time it was meant for, not the time of the late pass: the samples keep
+    // their places on the time axis.
+    EXPECT_EQ(burst, (std::vector<int64_t>{1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900,
+                                           2000}));
     EXPECT_EQ(clock.NextTick, 2000);
     EXPECT_FALSE(clock.Pass(2050, true, 100).has_value());
     EXPECT_TRUE(clock.Pass(2100, true, 100).has_value());
+    // Passes that come a few milliseconds late, at odd ticks, still give whole periods.
+    EXPECT_EQ(Passes(clock, 2203, 2503, true, 100), (std::vector<int64_t>{2200, 2300, 2400, 2500}));
 }
 
 TEST(CompareClock, AResetStartsTheElapsedTimeAgainEvenWhilePausing)

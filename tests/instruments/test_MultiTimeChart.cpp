@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "uDependencies.h"
 #include "uQVMultiTimeChart.h"
+#include "uReceiveClock.h"
 
 #include <atomic>
 #include <cmath>
@@ -99,10 +100,10 @@ TEST_F(MultiTimeChartTest, AHiddenCurveKeepsItsSamples)
     for (int i = 1; i <= 10; ++i)
         Chart->TakeSample(i * 200, Chart->Timer->Resets());
     Chart->UpdateDisplay();
-    EXPECT_EQ(Chart->Chart->Data().Count(), 10);
+    EXPECT_EQ(Chart->Chart->Data().Count(0), 10);
     Chart->SetInputActive(3, true);
     EXPECT_TRUE(Chart->Chart->Style().Curves[2].Visible);
-    EXPECT_EQ(Chart->Chart->Data().Count(), 10);
+    EXPECT_EQ(Chart->Chart->Data().Count(0), 10);
 }
 
 TEST_F(MultiTimeChartTest, EachSampleCarriesTheValueOfEveryInput)
@@ -116,8 +117,8 @@ TEST_F(MultiTimeChartTest, EachSampleCarriesTheValueOfEveryInput)
     Chart->TakeSample(200, Chart->Timer->Resets());
     Chart->UpdateDisplay();
     const TChartData &d = Chart->Chart->Data();
-    ASSERT_EQ(d.Count(), 1);
-    EXPECT_EQ(d.Time(0), 0.2);
+    ASSERT_EQ(d.Count(0), 1);
+    EXPECT_EQ(d.Time(0, 0), 0.2);
     EXPECT_EQ(d.Value(0, 0), 1);
     EXPECT_EQ(d.Value(1, 0), 2);
     EXPECT_EQ(d.Value(2, 0), 30);
@@ -138,15 +139,66 @@ TEST_F(MultiTimeChartTest, SamplesAreTakenAtEveryRefreshWhateverInputOneDoes)
         Receive(QStringLiteral("#2F%1;").arg(refreshes));
         Env.Term.OnTimer();
         ++refreshes;
-        return d.Count() >= 300;
+        return d.Count(0) >= 300;
     }));
     Chart->StreamStop();
     EXPECT_TRUE(testsupport::WaitFor([&] {
         Chart->UpdateDisplay();
-        return std::llround(Chart->CurrentTime() / 0.01) == d.Count();
+        return std::llround(Chart->CurrentTime() / 0.01) == d.Count(0);
     }));
-    EXPECT_GT(d.Value(1, d.Count() - 1), 0); // input 2's values arrived
-    EXPECT_EQ(d.Value(0, d.Count() - 1), 0); // input 1 never sent
+    EXPECT_GT(d.Value(1, d.Count(0) - 1), 0); // input 2's values arrived
+    EXPECT_EQ(d.Value(0, d.Count(0) - 1), 0); // input 1 never sent
+}
+
+TEST_F(MultiTimeChartTest, CurvesAreCalledByTheirFormulasInTheLegendAndTheCrosshair)
+{
+    SetSources({"#1", "#2/10-5", "", " #4 "});
+    const auto &curves = Chart->Chart->Style().Curves;
+    EXPECT_EQ(curves[0].Name, QStringLiteral("#1"));
+    EXPECT_EQ(curves[1].Name, QStringLiteral("#2/10-5"));
+    EXPECT_EQ(curves[2].Name, QStringLiteral("Kurve 3")); // no formula to name it by
+    EXPECT_EQ(curves[3].Name, QStringLiteral("#4"));
+    EXPECT_TRUE(Chart->ShowLegend());
+    EXPECT_TRUE(Chart->Chart->Style().Legend);
+    Chart->SetShowLegend(false);
+    EXPECT_FALSE(Chart->Chart->Style().Legend);
+}
+
+// "Jeder Wert": each input keeps its own values at their own receive times; a hidden curve
+// keeps storing.
+TEST_F(MultiTimeChartTest, EveryValueGivesEachCurveItsOwnPoints)
+{
+    SetSources({"#1", "#2", "#3*10", "#4"});
+    CompileAll();
+    Chart->SetInputActive(4, false);
+    Chart->SetEveryValue(true);
+    Chart->StreamStart();
+    const int64_t start = ReceiveClockNs();
+    const struct
+    {
+        int channel;
+        int value;
+    } frames[] = {{1, 1}, {2, 2}, {1, 3}, {3, 4}, {4, 5}, {2, 6}, {9, 7}, {1, 8}};
+    int64_t ns = 0;
+    for (const auto &f : frames) {
+        std::lock_guard lock(Env.Term.DecodeLock);
+        Env.Term.Decode(QStringLiteral("#%1F%2;").arg(f.channel).arg(f.value), nullptr,
+                        start + (ns += 1'000'000));
+    }
+    Chart->UpdateDisplay();
+    Chart->StreamStop();
+    const TChartData &d = Chart->Chart->Data();
+    const std::vector<std::vector<double>> expected{{1, 3, 8}, {2, 6}, {40}, {5}};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_EQ(d.Count(c), int64_t(expected[std::size_t(c)].size()));
+        for (int64_t i = 0; i < d.Count(c); ++i)
+            EXPECT_EQ(d.Value(c, i), expected[std::size_t(c)][std::size_t(i)]);
+    }
+    // Input 1's second point came two frames after input 2's first: 2 ms apart.
+    EXPECT_NEAR(d.Time(0, 1) - d.Time(1, 0), 0.001, 1e-9);
+    EXPECT_NEAR(d.Time(0, 2) - d.Time(0, 0), 0.007, 1e-9);
+    EXPECT_EQ(d.Total(), 7);
 }
 
 // Deleted while it samples and while a receive thread decodes values for its inputs: neither

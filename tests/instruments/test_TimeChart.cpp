@@ -1,10 +1,13 @@
 // The time chart: settings and their bounds, the caption, sampling with injected time, paging
 // of the time axis, zoom, reset, and the way from a received frame to a drawn point.
+#include "../ports/PortTestSupport.h"
 #include "InstrumentEnv.h"
 #include "TestSupport.h"
+#include "uComPort.h"
 #include "uDependencies.h"
 #include "uQVNumericDisp.h"
 #include "uQVTimeChart.h"
+#include "uReceiveClock.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,7 @@ TEST_F(TimeChartTest, ANewChartHasItsDefaults)
     EXPECT_TRUE(Chart->RunNotify);
     EXPECT_EQ(Chart->InputKind, 1);
     EXPECT_FALSE(Chart->Timer->Enabled());
-    EXPECT_EQ(Chart->Chart->Data().Count(), 0);
+    EXPECT_EQ(Chart->Chart->Data().Count(0), 0);
     // No caption: the chart fills the frame.
     EXPECT_TRUE(Chart->CaptionLabel->isHidden());
     EXPECT_EQ(Chart->Chart->geometry(), QRect(6, 6, 288, 188));
@@ -198,9 +201,9 @@ TEST_F(TimeChartTest, AnHourAtTheShortestPeriodLosesNoSampleAndPagesTheAxis)
         }
     }
     const TChartData &d = Chart->Chart->Data();
-    EXPECT_EQ(d.Count(), 360'000);
-    for (int64_t i = 0; i < d.Count(); i += 997)
-        ASSERT_DOUBLE_EQ(d.Time(i), double(i + 1) * 0.01);
+    EXPECT_EQ(d.Count(0), 360'000);
+    for (int64_t i = 0; i < d.Count(0); i += 997)
+        ASSERT_DOUBLE_EQ(d.Time(0, i), double(i + 1) * 0.01);
     EXPECT_EQ(Chart->CurrentTime(), 3600);
     EXPECT_EQ(pages, 179);
     EXPECT_EQ(Axis(), (TRange{3580, 3600}));
@@ -229,12 +232,14 @@ TEST_F(TimeChartTest, EverySampleWaitingForALateRefreshIsKept)
         Sample(n);
         total += n;
         Chart->UpdateDisplay();
-        ASSERT_EQ(d.Count(), total) << "after " << n;
+        ASSERT_EQ(d.Count(0), total) << "after " << n;
     }
-    for (int64_t i = 0; i < d.Count(); ++i)
-        ASSERT_NEAR(d.Time(i), double(i + 1) * 0.2, 1e-9) << i;
+    for (int64_t i = 0; i < d.Count(0); ++i)
+        ASSERT_NEAR(d.Time(0, i), double(i + 1) * 0.2, 1e-9) << i;
     EXPECT_NEAR(Chart->CurrentTime(), double(total) * 0.2, 1e-9);
-    EXPECT_EQ(Axis(), (TRange{100, 120})); // still one page per refresh
+    // The axis moves by whole pages, as many as it takes to show the latest sample: one page
+    // per refresh would leave it ever further behind a curve that outruns it.
+    EXPECT_EQ(Axis(), (TRange{1100, 1120}));
 }
 
 TEST_F(TimeChartTest, WhileZoomedTheAxisWaitsAndCatchesUpAfterwards)
@@ -272,14 +277,14 @@ TEST_F(TimeChartTest, ResetEmptiesTheCurveAndRestoresTheAxis)
     Chart->Chart->ZoomTo({1, 2}, {0, 1});
     Sample(10); // waiting when the reset comes
     Chart->ResetValue();
-    EXPECT_EQ(Chart->Chart->Data().Count(), 0);
+    EXPECT_EQ(Chart->Chart->Data().Count(0), 0);
     EXPECT_EQ(Chart->CurrentTime(), 0);
     EXPECT_EQ(Axis(), (TRange{0, 20}));
     EXPECT_FALSE(Chart->Chart->IsZoomed());
     EXPECT_EQ(Chart->PendingShift(), 0);
     EXPECT_EQ(Chart->TakeValue().Value, 3); // the value itself stays
     Chart->UpdateDisplay();
-    EXPECT_EQ(Chart->Chart->Data().Count(), 0); // nothing survived the reset
+    EXPECT_EQ(Chart->Chart->Data().Count(0), 0); // nothing survived the reset
 }
 
 // A sample the timing thread took just before "Werte löschen" and delivers after it: left out,
@@ -319,14 +324,14 @@ TEST_F(TimeChartTest, AReceivedValueReachesTheChartThroughTheTimingThread)
     const TChartData &d = Chart->Chart->Data();
     auto hasThree = [&] {
         Env.Term.OnTimer();
-        for (int64_t i = 0; i < d.Count(); ++i)
+        for (int64_t i = 0; i < d.Count(0); ++i)
             if (d.Value(0, i) == 3.0)
                 return true;
         return false;
     };
     EXPECT_TRUE(testsupport::WaitFor(hasThree));
     // Times never go back (a late thread catches up with samples of one time).
-    EXPECT_TRUE(d.TimesSorted());
+    EXPECT_TRUE(d.TimesSorted(0));
     Chart->StreamStop();
 }
 
@@ -337,19 +342,196 @@ TEST_F(TimeChartTest, ResetWhileRunningStartsTheTimeAgain)
     const TChartData &d = Chart->Chart->Data();
     ASSERT_TRUE(testsupport::WaitFor([&] {
         Chart->UpdateDisplay();
-        return d.Count() > 0 && d.Time(d.Count() - 1) >= 1.0;
+        return d.Count(0) > 0 && d.Time(0, d.Count(0) - 1) >= 1.0;
     }));
-    const double before = d.Time(d.Count() - 1);
+    const double before = d.Time(0, d.Count(0) - 1);
     Chart->ResetValue();
     ASSERT_TRUE(testsupport::WaitFor([&] {
         Chart->UpdateDisplay();
-        return d.Count() > 0;
+        return d.Count(0) > 0;
     }));
     // The first sample after the reset counts from the reset (about one period; a busy
     // machine may add some polls), not from the start.
-    EXPECT_LT(d.Time(0), before / 2);
+    EXPECT_LT(d.Time(0, 0), before / 2);
     EXPECT_EQ(Axis(), (TRange{0, 20}));
     Chart->StreamStop();
+}
+
+// --- "Jeder Wert": every value a point ---------------------------------------------------
+
+class EveryValueTest : public TimeChartTest
+{
+protected:
+    void SetUp() override
+    {
+        Chart->SetSource(QStringLiteral("#5*2"));
+        CompileAll();
+        ASSERT_TRUE(Chart->CompiledOk);
+        Chart->SetEveryValue(true);
+        Chart->StreamStart();
+        // The chart's clock started at or before this.
+        Start = ReceiveClockNs();
+    }
+    void TearDown() override { Chart->StreamStop(); }
+    // Frame "#5F<value>;" as a port hands it over, received at Start + ns.
+    void Receive(int value, int64_t ns)
+    {
+        std::lock_guard lock(Env.Term.DecodeLock);
+        Env.Term.Decode(QStringLiteral("#5F%1;").arg(value), nullptr, Start + ns);
+    }
+    int64_t Start = 0;
+};
+
+TEST_F(EveryValueTest, EachDecodedValueIsAPointAtItsReceiveTime)
+{
+    EXPECT_FALSE(Chart->Timer->Enabled()); // no periodic samples beside the points
+    // Far more values than refreshes, and far denser than the shortest period: one refresh
+    // takes them all.
+    for (int k = 0; k < 5000; ++k)
+        Receive(k, int64_t(k) * 100'000); // 10 kHz
+    const TChartData &d = Chart->Chart->Data();
+    EXPECT_EQ(d.Count(0), 0); // waiting for the refresh
+    Chart->UpdateDisplay();
+    ASSERT_EQ(d.Count(0), 5000);
+    const double t0 = d.Time(0, 0);
+    EXPECT_GE(t0, 0);
+    EXPECT_LT(t0, 1); // the clock started just before Start
+    for (int64_t k = 0; k < d.Count(0); ++k) {
+        ASSERT_EQ(d.Value(0, k), 2.0 * double(k)) << k;
+        ASSERT_NEAR(d.Time(0, k) - t0, double(k) * 1e-4, 1e-9) << k;
+    }
+    EXPECT_EQ(Chart->CurrentTime(), d.Time(0, 4999));
+    EXPECT_EQ(Axis(), (TRange{0, 20}));
+}
+
+TEST_F(EveryValueTest, AFormulaOverSeveralChannelsMakesAPointWheneverOneChanges)
+{
+    Chart->SetSource(QStringLiteral("#1+#2"));
+    CompileAll();
+    ASSERT_TRUE(Chart->CompiledOk);
+    for (const char *frame : {"#1F1;", "#2F10;", "#1F2;", "#7F99;", "#2F20;"}) {
+        std::lock_guard lock(Env.Term.DecodeLock);
+        Env.Term.Decode(QString::fromLatin1(frame), nullptr);
+    }
+    Chart->UpdateDisplay();
+    const TChartData &d = Chart->Chart->Data();
+    // Channel 7 is not in the formula: no point for it.
+    ASSERT_EQ(d.Count(0), 4);
+    const double expected[] = {1, 11, 12, 22};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(d.Value(0, k), expected[k]) << k;
+    EXPECT_TRUE(d.TimesSorted(0));
+}
+
+// Paused, the view stays while 100,000 values arrive over many refreshes; each of them is
+// stored, and going on shows the latest.
+TEST_F(EveryValueTest, APausedChartStoresEveryValueThatArrives)
+{
+    Receive(0, 0);
+    Chart->UpdateDisplay();
+    Chart->Chart->SetPaused(true);
+    const TChartData &d = Chart->Chart->Data();
+    for (int k = 1; k <= 100'000; ++k) {
+        Receive(k, int64_t(k) * 500'000); // 50 s in all at 2 kHz
+        if (k % 800 == 0)
+            Chart->UpdateDisplay();
+    }
+    Chart->UpdateDisplay();
+    ASSERT_EQ(d.Count(0), 100'001);
+    for (int64_t k = 0; k < d.Count(0); ++k)
+        ASSERT_EQ(d.Value(0, k), 2.0 * double(k)) << k;
+    EXPECT_EQ(Axis(), (TRange{0, 20})); // the view held still
+    EXPECT_GT(Chart->PendingShift(), 0);
+    Chart->Chart->SetPaused(false);
+    Receive(1, 50'000'000'000);
+    Chart->UpdateDisplay();
+    EXPECT_EQ(Axis(), (TRange{40, 60}));
+    EXPECT_EQ(Chart->PendingShift(), 0);
+}
+
+TEST_F(EveryValueTest, AtTheBoundTheOldestPointsGoAndTheChartSaysHowMany)
+{
+    Chart->SetMaxPoints(1000);
+    for (int k = 0; k < 2500; ++k) {
+        Receive(k, int64_t(k) * 1'000'000);
+        if (k % 700 == 0)
+            Chart->UpdateDisplay();
+    }
+    Chart->UpdateDisplay();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_EQ(d.Count(0), 1000);
+    EXPECT_EQ(d.Value(0, 0), 2 * 1500);
+    EXPECT_EQ(d.Value(0, 999), 2 * 2499);
+    EXPECT_EQ(d.Dropped(), 1500);
+    EXPECT_TRUE(Chart->Chart->DroppedText().contains(QStringLiteral("1500 ältere Punkte verworfen")))
+        << Chart->Chart->DroppedText().toStdString();
+    // A reset starts a new count.
+    Chart->ResetValue();
+    EXPECT_EQ(d.Dropped(), 0);
+    EXPECT_TRUE(Chart->Chart->DroppedText().isEmpty());
+}
+
+TEST_F(EveryValueTest, NothingReceivedBeforeAResetOrASwitchOfModeSurvivesIt)
+{
+    Receive(1, 0);
+    Chart->ResetValue();
+    Receive(2, -1'000'000); // read before the reset, decoded after it
+    Receive(3, 1'000'000'000);
+    Chart->UpdateDisplay();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_EQ(d.Count(0), 1);
+    EXPECT_EQ(d.Value(0, 0), 6);
+
+    Receive(4, 2'000'000'000);
+    Chart->SetEveryValue(false);
+    EXPECT_EQ(d.Count(0), 0);
+    EXPECT_TRUE(Chart->Timer->Enabled()); // still streaming: the periodic sampling took over
+    Chart->SetEveryValue(true);
+    EXPECT_FALSE(Chart->Timer->Enabled());
+    Chart->UpdateDisplay();
+    EXPECT_EQ(d.Count(0), 0);
+}
+
+// A device sends a 1 kHz sine sampled at 10 kHz over a serial line: every value it sent is a
+// point, in order, so that each period shows its peak; one sample per period (at most 100 a
+// second) would miss most of them.
+TEST_F(EveryValueTest, AOneKilohertzSineFromASerialDeviceKeepsEveryPeak)
+{
+    porttest::TPty pty;
+    auto *port = new TComPort;
+    port->Port = pty.SlavePath();
+    TQVPort::ConnectAll();
+    ASSERT_TRUE(TQVPort::AllConnected);
+    Env.Term.Connected = true;
+    TQVPort::StartAll();
+
+    constexpr int Values = 10'000; // one second
+    std::vector<int> sent;
+    QByteArray bytes;
+    for (int k = 0; k < Values; ++k) {
+        sent.push_back(int(std::lround(1000 * std::sin(2 * M_PI * 1000 * k / 10'000.0))));
+        bytes += "#5F" + QByteArray::number(sent.back()) + ";";
+    }
+    ASSERT_TRUE(pty.Write(bytes));
+    const TChartData &d = Chart->Chart->Data();
+    const bool arrived = testsupport::WaitFor([&] {
+        Chart->UpdateDisplay();
+        return d.Count(0) >= Values;
+    });
+    TQVPort::DisconnectAll();
+    Env.Term.Connected = false;
+    TQVPort::DeleteAll();
+    ASSERT_TRUE(arrived) << d.Count(0);
+    ASSERT_EQ(d.Count(0), Values);
+    for (int k = 0; k < Values; ++k)
+        ASSERT_EQ(d.Value(0, k), 2.0 * sent[std::size_t(k)]) << k;
+    EXPECT_TRUE(d.TimesSorted(0));
+    // Every period of ten points reaches both peaks.
+    for (int64_t p = 0; p < Values; p += 10) {
+        const TMinMax mm = d.RangeMinMax(0, p, p + 10);
+        ASSERT_EQ(mm.Max, 2 * 951) << p;
+        ASSERT_EQ(mm.Min, -2 * 951) << p;
+    }
 }
 
 // Charts die while their timing threads sample at the shortest period: deleted one by one, with

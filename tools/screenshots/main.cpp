@@ -1,8 +1,12 @@
-// quelvi_shots PROJECT OUTDIR: opens PROJECT in the real main window at its designed size on an
-// X display, shows each mode, the property panel scrolled to its end and the tooltip of an
-// instrument whose formula does not compile, and saves what the screen shows as PNG files in
-// OUTDIR. Values come in through the manual receive command, as a device's frames would.
+// quelvi_shots PROJECT OUTDIR [charts]: opens PROJECT in the real main window at its designed
+// size on an X display, shows each mode, the property panel scrolled to its end and the tooltip
+// of an instrument whose formula does not compile, and saves what the screen shows as PNG files
+// in OUTDIR. Values come in through the manual receive command, as a device's frames would.
+// Last, two time charts fed with the same 1 kHz sine at 10 kHz, one sampling per period and one
+// storing every value, are drawn side by side; with "charts" only that picture is taken (it is
+// drawn by the widgets themselves, so it needs no screen to read).
 #include "uConsoleSheet.h"
+#include "uDependencies.h"
 #include "uEditMode.h"
 #include "uFileHandling.h"
 #include "uInit.h"
@@ -11,10 +15,13 @@
 #include "uPropertyEditor.h"
 #include "uQVControls.h"
 #include "uQVConvert.h"
+#include "uQVTimeChart.h"
+#include "uReceiveClock.h"
 #include "uRunSheet.h"
 #include "uSheetList.h"
 #include "uTabBar.h"
 #include "uTabLeiste.h"
+#include "uTerminal.h"
 #include "uTermSheet.h"
 #include "uTranslations.h"
 
@@ -28,7 +35,11 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <functional>
 
 namespace {
@@ -107,13 +118,77 @@ void Receive(TMainForm &form, const QString &frame)
     form.ManualCommands->BitBtnRecvSimuClick();
 }
 
+// Two time charts on the current sheet, fed through Decode with a 1 kHz sine sampled at 10 kHz
+// in real time: the left one samples once per period (0,01 s), the right one stores every
+// value. Both then show the same 50 ms.
+bool ShootChartModes(const QDir &out)
+{
+    TTerminal *term = Terminal();
+    if (!term)
+        return false;
+    std::array<TQVTimeChart *, 2> charts{};
+    for (int i = 0; i < 2; ++i) {
+        TQVTimeChart *c = TQVTimeChart::CreateNew();
+        c->SetLeft(i * 460);
+        c->SetTop(0);
+        c->SetWidth(460);
+        c->SetHeight(300);
+        c->SetSource(QStringLiteral("#9"));
+        c->SetDenom(i == 0 ? QStringLiteral("Abtastperiode 0,01 s") : QStringLiteral("Jeder Wert"));
+        c->SetShowName(true);
+        c->SetSamplePeriod(0.01);
+        c->SetScaleYMin(-1.2);
+        c->SetScaleYMax(1.2);
+        c->SetEveryValue(i == 1);
+        c->raise();
+        charts[std::size_t(i)] = c;
+    }
+    CompileAll();
+    for (TQVTimeChart *c : charts)
+        c->StreamStart();
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    const int64_t startNs = ReceiveClockNs();
+    constexpr int Values = 5000; // half a second
+    for (int k = 0; k < Values; ++k) {
+        while (steady_clock::now() < start + microseconds(100 * k)) {
+        }
+        const double v = std::sin(2 * M_PI * 1000 * k / 10'000.0);
+        std::lock_guard lock(term->DecodeLock);
+        const QString number = QString::number(v, 'f', 4).replace(u'.', DecimalSeparator());
+        // Stamped as a device's frames are when the reads keep up: a busy machine must not
+        // bunch them in the picture.
+        term->Decode(QStringLiteral("#9F%1;").arg(number), nullptr, startNs + 100'000 * k);
+    }
+    for (TQVTimeChart *c : charts) {
+        c->StreamStop();
+        c->UpdateDisplay();
+    }
+    const double end = std::min(charts[0]->CurrentTime(), charts[1]->CurrentTime());
+    for (TQVTimeChart *c : charts)
+        c->Chart->ZoomTo({end - 0.05, end}, {-1.2, 1.2});
+    QWidget *sheet = charts[0]->parentWidget();
+    Wait(200);
+    const QImage shot = sheet->grab(QRect(0, 0, 920, 300)).toImage();
+    const QString path = out.filePath(QStringLiteral("charts-every-value.png"));
+    for (TQVTimeChart *c : charts)
+        delete c;
+    if (shot.isNull() || !shot.convertToFormat(QImage::Format_RGB888).save(path, "PNG", 0)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quelvi_shots PROJECT OUTDIR\n");
+    const bool chartsOnly = argc == 4 && QByteArray(argv[3]) == "charts";
+    if (argc != 3 && !chartsOnly) {
+        std::fprintf(stderr, "usage: quelvi_shots PROJECT OUTDIR [charts]\n");
         return 2;
     }
     const QString project = QString::fromLocal8Bit(argv[1]);
@@ -136,6 +211,8 @@ int main(int argc, char **argv)
         return 1;
     }
     form.Files->OpenFile(project);
+    if (chartsOnly)
+        return ShootChartModes(out) ? 0 : 1;
     TShooter shooter(form, out);
 
     TQVElement *maximum = Find(QStringLiteral("Messwerte"), QStringLiteral("TQVNumericDisp"),
@@ -203,5 +280,7 @@ int main(int argc, char **argv)
     shooter.Shoot(QStringLiteral("error-tooltip"));
     QToolTip::hideText();
 
-    return shooter.Failed() ? 1 : 0;
+    form.TabBar->SelectTab(ModeRun);
+    const bool charts = ShootChartModes(out);
+    return shooter.Failed() || !charts ? 1 : 0;
 }
