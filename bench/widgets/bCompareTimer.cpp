@@ -25,7 +25,7 @@ static void BM_ChartSampleLateness(benchmark::State &state)
     for (auto _ : state) {
         calls.clear();
         TCompareTimer timer(
-            [&](int64_t e) {
+            [&](int64_t e, uint64_t) {
                 const int64_t now =
                     duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
                 std::lock_guard g(lock);

@@ -5,6 +5,7 @@
 #include "../ports/PortTestSupport.h"
 #include "TestSupport.h"
 #include "uComPort.h"
+#include "uFileHandling.h"
 #include "uInit.h"
 #include "uMain.h"
 #include "uPorts.h"
@@ -106,6 +107,8 @@ protected:
         SetDecimalSeparator(u',');
         form = std::make_unique<TMainForm>();
         Init(*form);
+        // The display added below changes the project: closing the window would ask.
+        form->Files->Dialogs.AskUnsaved = [](const QString &) { return TUnsavedAnswer::Discard; };
         form->show();
         ASSERT_FALSE(pty.SlavePath().isEmpty());
         TQVPort::DeleteAll();
