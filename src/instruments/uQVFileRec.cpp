@@ -37,6 +37,10 @@ TQVFileRec::TQVFileRec(QWidget *owner)
     Icon->setGeometry(0, 0, 20, 24);
     Icon->setPixmap(QPixmap::fromImage(BuiltInPicture(QStringLiteral("filerec"))));
     Icon->setScaledContents(true);
+    // A signal rather than a queued functor: Qt builds the queued call itself, so nothing the
+    // writer's thread allocates is read here.
+    connect(this, &TQVFileRec::WriterStateDue, this, &TQVFileRec::ShowWriterState,
+            Qt::QueuedConnection);
     SetFrameWidth(4);
     SetBckGndColor(Silver);
     SetFrameColor(Silver);
@@ -71,8 +75,7 @@ TRecordThread &TQVFileRec::MakeWriter()
         m_ownWriter = std::make_unique<TRecordThread>([this] {
             // One queued call stands for every change until it runs.
             if (!m_showQueued.exchange(true))
-                QMetaObject::invokeMethod(this, &TQVFileRec::ShowWriterState,
-                                          Qt::QueuedConnection);
+                emit WriterStateDue();
         });
         m_writer.store(m_ownWriter.get(), std::memory_order_release);
     }

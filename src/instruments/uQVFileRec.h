@@ -80,6 +80,10 @@ public:
     // The writer, made at the first connection (null before).
     TRecordThread *Writer() const { return m_writer.load(std::memory_order_acquire); }
 
+signals:
+    // Emitted by the writer's thread; runs ShowWriterState on the user-interface thread.
+    void WriterStateDue();
+
 private:
     TRecordThread &MakeWriter();
     void SetLayout(bool TRecordLayout::*flag, bool on);
