@@ -24,7 +24,7 @@ TQVled::TQVled(QWidget *owner) : TQVKind(owner)
     Value = 0;
     ValueIsNumber = true;
     TimerRefresh = false; // the face follows each value itself
-    connect(this, &TQVled::FaceDue, this, &TQVled::ApplyFace, Qt::QueuedConnection);
+    connect(this, &TQVled::FaceDue, this, &TQVled::ServeFace, Qt::QueuedConnection);
     SetBckGndColor(m_colors[0]);
 }
 
@@ -36,6 +36,13 @@ void TQVled::SetValue(double v)
         return;
     m_faceUpdates.fetch_add(1, std::memory_order_relaxed);
     emit FaceDue();
+}
+
+void TQVled::ServeFace()
+{
+    // Counted before the flag is cleared, so queued minus served never exceeds one.
+    m_faceServed.fetch_add(1, std::memory_order_relaxed);
+    ApplyFace();
 }
 
 void TQVled::ApplyFace()

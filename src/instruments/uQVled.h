@@ -46,23 +46,27 @@ public:
     uint32_t FaceColor() const { return GetBckGndColor(); }
     // Face updates asked of the user-interface thread so far (one per burst of values).
     uint64_t FaceUpdatesQueued() const { return m_faceUpdates.load(std::memory_order_relaxed); }
+    // Of those, the ones served (user-interface thread).
+    uint64_t FaceUpdatesServed() const { return m_faceServed.load(std::memory_order_relaxed); }
 
 protected:
     QFont CaptionFont() const override { return CaptionLabel->font(); }
     void ApplyFont(const TFontValue &f) override;
 
 signals:
-    // Emitted on the decoding thread; connected queued to ApplyFace in the constructor.
+    // Emitted on the decoding thread; connected queued to ServeFace in the constructor.
     void FaceDue();
 
 private:
     // User-interface thread: the face takes the colour of the current value.
     void ApplyFace();
+    void ServeFace(); // a queued request
 
     std::array<uint32_t, MaxLooks + 1> m_colors;
     int m_colorQty = 1;
     std::atomic<bool> m_faceQueued{false};
     std::atomic<uint64_t> m_faceUpdates{0};
+    std::atomic<uint64_t> m_faceServed{0}; // written on the user-interface thread only
 
     static inline TLookRows s_lookRows{"QVLED", "ledColor"};
 };

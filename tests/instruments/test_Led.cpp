@@ -152,12 +152,6 @@ TEST_F(LedTest, BurstWhileBusyQueuesOneUpdate)
 TEST_F(LedTest, FloodLeavesTheWindowResponsive)
 {
     auto *led = NewLed(QStringLiteral("#5"), 10);
-    // Each request is counted as served right after the LED has served it: the same queued
-    // call, posted just after the LED's own.
-    QObject servedOn;
-    std::atomic<uint64_t> served{0};
-    QObject::connect(led, &TQVled::FaceDue, &servedOn, [&] { served.fetch_add(1); },
-                     Qt::QueuedConnection);
     std::atomic<bool> stop{false};
     std::atomic<long> sent{0};
     std::thread decoder([&] {
@@ -175,7 +169,8 @@ TEST_F(LedTest, FloodLeavesTheWindowResponsive)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        const uint64_t servedNow = served.load();
+        // Served changes only on this thread, so it cannot move between the two reads.
+        const uint64_t servedNow = led->FaceUpdatesServed();
         mostWaiting = std::max(mostWaiting, led->FaceUpdatesQueued() - servedNow);
     });
     timer.start(1);
@@ -188,7 +183,8 @@ TEST_F(LedTest, FloodLeavesTheWindowResponsive)
     ASSERT_TRUE(kept) << ticks << " ticks, " << sent.load() << " values";
     EXPECT_LE(mostWaiting, 1u);
     QCoreApplication::processEvents();
-    EXPECT_EQ(served.load(), led->FaceUpdatesQueued()) << "an update was lost or doubled";
+    EXPECT_EQ(led->FaceUpdatesServed(), led->FaceUpdatesQueued())
+        << "an update was lost or doubled";
     EXPECT_GT(led->FaceUpdatesQueued(), 0u);
     EXPECT_EQ(led->FaceColor(), led->LedColor(sent.load() % 2 ? 7 : 4));
 }
