@@ -1,8 +1,8 @@
 #include "uQVInOut.h"
 
 #include "uQVConvert.h"
-#include "uQVPictureFile.h"
 #include "uQVNotice.h"
+#include "uQVPictureFile.h"
 #include "uTerminal.h"
 
 #include <QEvent>
@@ -38,6 +38,11 @@ TQVInOut::TQVInOut(QWidget *owner) : TQVKind(owner)
     InLabel->move(28, 20);
     OutLabel->move(28, 40);
     ForwardImage->setGeometry(6, 27, 20, 28);
+    // A signal rather than a queued functor: Qt builds the queued call itself, so nothing the
+    // decoding thread allocates is read here.
+    connect(
+        this, &TQVInOut::RelayProblemDue, this,
+        [this](int refusal) { ShowRelayProblem(TRelayRefusal(refusal)); }, Qt::QueuedConnection);
     SetFrameWidth(4);
     SetBckGndColor(Silver);
     SetFrameColor(Silver);
@@ -50,7 +55,10 @@ TQVInOut::TQVInOut(QWidget *owner) : TQVKind(owner)
     HideInRun = true;
 }
 
-TQVInOut::~TQVInOut() { TNoticeBoard::Withdraw(this); }
+TQVInOut::~TQVInOut()
+{
+    TNoticeBoard::Withdraw(this);
+}
 
 void TQVInOut::Relay(QChar type, const QString &payload)
 {
@@ -60,7 +68,8 @@ void TQVInOut::Relay(QChar type, const QString &payload)
     // Without an activity marker: this runs on the decoding thread. The frame leaves once
     // DecodeLock is free again.
     const int channel = OutLine->OutChannel;
-    NoteRelay(term->Relay(m_guard, channel, u'#' + QString::number(channel) + type + payload + u';'));
+    NoteRelay(
+        term->Relay(m_guard, channel, u'#' + QString::number(channel) + type + payload + u';'));
 }
 
 void TQVInOut::SetValue(double v)
@@ -97,8 +106,7 @@ void TQVInOut::NoteRelay(TRelayRefusal refusal)
     if (m_noted != TRelayRefusal::None && refusal != TRelayRefusal::Loop)
         return;
     m_noted = refusal;
-    QMetaObject::invokeMethod(
-        this, [this, refusal] { ShowRelayProblem(refusal); }, Qt::QueuedConnection);
+    emit RelayProblemDue(int(refusal));
 }
 
 QString TQVInOut::RefusalText(TRelayRefusal refusal)

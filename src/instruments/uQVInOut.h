@@ -52,6 +52,10 @@ public:
     QString RelayProblem() const { return m_problem; }
     static QString RefusalText(TRelayRefusal refusal);
 
+signals:
+    // Emitted under DecodeLock on the decoding thread; queued to the user-interface thread.
+    void RelayProblemDue(int refusal);
+
 protected:
     bool event(QEvent *event) override;
 
@@ -61,9 +65,9 @@ private:
     void NoteRelay(TRelayRefusal refusal);
     void ShowRelayProblem(TRelayRefusal refusal); // user-interface thread
 
-    TRelayGuard m_guard;                             // DecodeLock
-    TRelayRefusal m_noted = TRelayRefusal::None;     // DecodeLock: what was last posted
-    QString m_problem;                               // user-interface thread
+    TRelayGuard m_guard;                         // DecodeLock
+    TRelayRefusal m_noted = TRelayRefusal::None; // DecodeLock: what was last posted
+    QString m_problem;                           // user-interface thread
 
     bool m_showDenom = true;
 
