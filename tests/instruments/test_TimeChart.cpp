@@ -301,10 +301,10 @@ TEST_F(TimeChartTest, ASampleTakenBeforeAResetIsLeftOut)
     Chart->TakeSample(400, Chart->Timer->Resets());
     Chart->UpdateDisplay();
     const TChartData &d = Chart->Chart->Data();
-    ASSERT_EQ(d.Count(), 2);
-    EXPECT_EQ(d.Time(0), 0.2);
-    EXPECT_EQ(d.Time(1), 0.4);
-    EXPECT_TRUE(d.TimesSorted());
+    ASSERT_EQ(d.Count(0), 2);
+    EXPECT_EQ(d.Time(0, 0), 0.2);
+    EXPECT_EQ(d.Time(0, 1), 0.4);
+    EXPECT_TRUE(d.TimesSorted(0));
     EXPECT_DOUBLE_EQ(Chart->CurrentTime(), 2 * Chart->SamplePeriod());
 }
 
