@@ -271,5 +271,11 @@ void TMainForm::BuildInterfacePage()
     g = AddGroup(PageInterface, QString::fromUtf8(GroupHilfsmittel), row);
     ButtonTest =
         AddButton(g, row, QString::fromUtf8(CaptionVerbindungstest), TAppPicture::Tool, 130);
+    CheckBoxAutoReconnect = new QCheckBox(QString::fromUtf8(CaptionAutoReconnect), g);
+    CheckBoxAutoReconnect->setToolTip(QString::fromUtf8(
+        "Geht ein Gerät verloren (abgezogen, zurückgesetzt), laufen die anderen Schnittstellen "
+        "weiter; die verlorene wird jede halbe Sekunde neu geöffnet, bis das Gerät wieder da "
+        "ist."));
+    row->addWidget(CheckBoxAutoReconnect, 0, Qt::AlignTop);
     AddHelp(PageInterface, QString::fromUtf8(InterfaceHelpText));
 }
