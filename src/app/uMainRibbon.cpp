@@ -276,6 +276,13 @@ void TMainForm::BuildInterfacePage()
         "Geht ein Gerät verloren (abgezogen, zurückgesetzt), laufen die anderen Schnittstellen "
         "weiter; die verlorene wird jede halbe Sekunde neu geöffnet, bis das Gerät wieder da "
         "ist."));
-    row->addWidget(CheckBoxAutoReconnect, 0, Qt::AlignTop);
+    // Under the button rather than beside it: the help text keeps its width.
+    row->removeWidget(ButtonTest);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(ButtonTest);
+    column->addWidget(CheckBoxAutoReconnect);
+    column->addStretch(1);
+    row->addLayout(column);
     AddHelp(PageInterface, QString::fromUtf8(InterfaceHelpText));
 }
