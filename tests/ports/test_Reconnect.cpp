@@ -294,68 +294,63 @@ TEST_F(ReconnectTest, WithoutTheSettingALostDeviceDisconnectsEverything)
     EXPECT_EQ(Box(lost).Colour, Red);
 }
 
-// The timing alone, on a clock of the test's own: the lost port is tried every 500 ms, so it is
-// back at the first try after its device returns, well within a second.
+// The timing alone, on a clock of the test's own: one fake port, lost, that the reconnector
+// tries at the times recorded in Tries.
+struct TLostPort
+{
+    TTerminal Terminal;
+    TReconnector Rec{Terminal};
+    std::unique_ptr<FakePort> Port = std::make_unique<FakePort>();
+    int64_t Now = 0;
+    std::vector<int64_t> Tries;
+
+    TLostPort()
+    {
+        TQVPort::SetAutoReconnect(true);
+        Port->onConnect = [this] { Tries.push_back(Now); };
+        Rec.SetClock([this] { return Now; });
+        Port->Connect();
+        Port->lost = true;
+        Port->canOpen = false;
+        Rec.TakeLost();
+        Port->lost = false;
+        Tries.clear();
+    }
+    ~TLostPort() { TQVPort::SetAutoReconnect(false); }
+};
+
+// The lost port is tried every 500 ms, so it is back at the first try after its device
+// returns, well within a second.
 TEST(ReconnectTiming, TriesEveryHalfSecondAndIsBackWithinOneSecond)
 {
     const int64_t returns[] = {0, 10, 499, 500, 501, 1234, 2999, 4000};
     for (const int64_t back : returns) {
-        TTerminal terminal;
-        TQVPort::SetAutoReconnect(true);
-        auto *port = new FakePort;
-        int64_t now = 0;
-        std::vector<int64_t> tries;
-        port->onConnect = [&] { tries.push_back(now); };
-        TReconnector rec(terminal);
-        rec.SetClock([&] { return now; });
-        port->Connect();
-        port->lost = true;
-        port->canOpen = false;
-        rec.TakeLost();
-        port->lost = false;
-        ASSERT_TRUE(rec.IsWaiting(port));
-        tries.clear();
+        TLostPort t;
+        ASSERT_TRUE(t.Rec.IsWaiting(t.Port.get()));
         int64_t connectedAt = -1;
-        for (now = 0; now <= 6000 && connectedAt < 0; now += 10) {
-            port->canOpen = now >= back;
-            rec.Poll();
-            if (port->Connected)
-                connectedAt = now;
+        for (t.Now = 0; t.Now <= 6000 && connectedAt < 0; t.Now += 10) {
+            t.Port->canOpen = t.Now >= back;
+            t.Rec.Poll();
+            if (t.Port->Connected)
+                connectedAt = t.Now;
         }
         ASSERT_GE(connectedAt, 0) << "device back at " << back;
         EXPECT_LT(connectedAt - back, 1000) << back;
         EXPECT_GE(connectedAt, back);
-        for (size_t i = 0; i < tries.size(); ++i)
-            EXPECT_EQ(tries[i], int64_t(i + 1) * TReconnector::RetryMs) << "back at " << back;
-        EXPECT_FALSE(rec.IsWaiting(port));
-        delete port;
-        TQVPort::SetAutoReconnect(false);
+        for (size_t i = 0; i < t.Tries.size(); ++i)
+            EXPECT_EQ(t.Tries[i], int64_t(i + 1) * TReconnector::RetryMs) << "back at " << back;
+        EXPECT_FALSE(t.Rec.IsWaiting(t.Port.get()));
     }
 }
 
 TEST(ReconnectTiming, ALatePollTriesOnceAndKeepsTheGrid)
 {
-    TTerminal terminal;
-    TQVPort::SetAutoReconnect(true);
-    auto *port = new FakePort;
-    int64_t now = 0;
-    std::vector<int64_t> tries;
-    port->onConnect = [&] { tries.push_back(now); };
-    TReconnector rec(terminal);
-    rec.SetClock([&] { return now; });
-    port->Connect();
-    port->lost = true;
-    port->canOpen = false;
-    rec.TakeLost();
-    port->lost = false;
-    tries.clear();
-    for (const int64_t t : {1700, 1990, 2000, 2400, 2500}) {
-        now = t;
-        rec.Poll();
+    TLostPort t;
+    for (const int64_t at : {1700, 1990, 2000, 2400, 2500}) {
+        t.Now = at;
+        t.Rec.Poll();
     }
-    EXPECT_EQ(tries, (std::vector<int64_t>{1700, 2000, 2500}));
-    delete port;
-    TQVPort::SetAutoReconnect(false);
+    EXPECT_EQ(t.Tries, (std::vector<int64_t>{1700, 2000, 2500}));
 }
 
 } // namespace
