@@ -3,9 +3,11 @@
 #include "uInit.h"
 #include "uMain.h"
 #include "uQVConvert.h"
+#include "uStartOptions.h"
 #include "uTranslations.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -44,7 +46,13 @@ int main(int argc, char **argv)
 
     TMainForm form;
     Init(form);
-    form.show();
-    OpenFromCommandLine(form, commandLine.ProjectFile);
+    QString error;
+    if (!ApplyStartOptions(form, commandLine, error)) {
+        const QString program = QFileInfo(QApplication::arguments().value(0)).fileName();
+        std::fputs(qPrintable(program + QStringLiteral(": ") + error + u'\n'), stderr);
+        return StartFailure;
+    }
+    ShowMainWindow(form, commandLine);
+    ReportStartWhenSettled(form);
     return QApplication::exec();
 }

@@ -57,7 +57,15 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                                   QStringLiteral("Zeigt diese Hilfe."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Zeigt die Version."));
-    const QList<QCommandLineOption> options = {help, version};
+    const QCommandLineOption connect(QStringLiteral("connect"),
+                                     QStringLiteral("Verbindet, sobald das Projekt geöffnet ist "
+                                                    "(Seite „Ausführen“)."));
+    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                        QStringLiteral("Startet im Vollbild."));
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+                                   QStringLiteral("Zeigt das Blatt mit diesem Namen."),
+                                   QStringLiteral("NAME"));
+    const QList<QCommandLineOption> options = {help, version, connect, fullScreen, sheet};
     QCommandLineParser parser;
     parser.addOptions(options);
     const QString program =
@@ -72,6 +80,16 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                       QCoreApplication::applicationVersion() + u'\n');
 
     TCommandLine result;
+    result.Connect = parser.isSet(connect);
+    result.FullScreen = parser.isSet(fullScreen);
+    if (parser.isSet(sheet)) {
+        const QStringList names = parser.values(sheet);
+        if (names.size() > 1)
+            return Fail(program, QStringLiteral("--sheet darf nur einmal angegeben werden."));
+        result.Sheet = names.first();
+        if (result.Sheet.trimmed().isEmpty())
+            return Fail(program, QStringLiteral("--sheet braucht den Namen eines Blatts."));
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return Fail(program, QStringLiteral("Nur eine Projektdatei kann geöffnet werden, nicht %1.")

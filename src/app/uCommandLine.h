@@ -1,7 +1,8 @@
 #pragma once
-// The program's command line: the project to open, and the options that answer and end at once
-// (--version, --help). Parsing prints nothing and ends nothing, so main decides and tests see
-// the outcome; new options are added here.
+// The program's command line: the project to open, the options that answer and end at once
+// (--version, --help), and how the program starts (--connect, --fullscreen, --sheet NAME).
+// Parsing prints nothing and ends nothing, so main decides and tests see the outcome; new
+// options are added here.
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +10,16 @@ struct TCommandLine
 {
     bool Exit = false; // print Output and Error, then end with ExitCode instead of starting
     int ExitCode = 0;
-    QString Output;      // for standard output
-    QString Error;       // for standard error
-    QString ProjectFile; // opened once the window is up; empty: none
+    QString Output;          // for standard output
+    QString Error;           // for standard error
+    QString ProjectFile;     // opened once the window is up; empty: none
+    bool Connect = false;    // connect (in "Ausführen") once the project is open
+    bool FullScreen = false; // the window fills the screen
+    QString Sheet;           // the sheet to show, by its tab's caption; empty: the first
 };
+
+// Exit code of a project that cannot be opened or a sheet it does not have.
+inline constexpr int StartFailure = 1;
 
 // arguments as the program received them, its own name first. Needs no application object:
 // --version reports the application's name and version, which may be set before one exists.

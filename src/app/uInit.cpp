@@ -98,7 +98,8 @@ void Init(TMainForm &form)
         [f] { return f->CompileStateEnabled; },
         [f](bool on) { f->CheckBoxCompileState->setChecked(on); },
         [f] { return f->ConsoleActive(); },
-        [f](bool on) { f->SetConsoleActive(on); }});
+        [f](bool on) { f->SetConsoleActive(on); },
+        [f](bool on) { f->CheckBoxAutoReconnect->setChecked(on); }});
     TSettings::FLInit(*form.Loader, form.Settings.get());
     DeclarePortSections(*form.Loader);
 
@@ -123,6 +124,7 @@ void Init(TMainForm &form)
     TNoticeBoard::SetListener([f](const QStringList &notices) { f->ShowNotices(notices); });
     form.Files = std::make_unique<TFileHandling>(*form.Loader, form, QDir::currentPath(), &form);
     SetFileHandling(form.Files.get());
+    form.Files->BeforeLoad = [f] { f->Settings->ResetForOpen(); };
     form.Loader->SetMessageHook([f](const QString &text) {
         if (f->Files && f->Files->Dialogs.Message)
             f->Files->Dialogs.Message(text);
@@ -145,15 +147,4 @@ void SecondInit(TMainForm &)
 {
     // Again, now that the instruments have been painted once.
     RefreshCurrentSnapshots();
-}
-
-void OpenFromCommandLine(TMainForm &form, const QString &file)
-{
-    if (file.isEmpty())
-        return;
-    TMainForm *f = &form;
-    QTimer::singleShot(0, &form, [f, file] {
-        if (f->Files)
-            f->Files->OpenFile(file);
-    });
 }

@@ -7,6 +7,3 @@ class TMainForm;
 
 void Init(TMainForm &form);
 void SecondInit(TMainForm &form);
-// The project file named on the command line opens as with "Öffnen" once the window is up; an
-// empty name opens nothing.
-void OpenFromCommandLine(TMainForm &form, const QString &file);

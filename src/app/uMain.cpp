@@ -108,6 +108,8 @@ TMainForm::TMainForm()
     connect(ButtonDelete, &TRibbonButton::Clicked, this, &TMainForm::ButtonDeleteClick);
     connect(CheckBoxCompileState, &QCheckBox::toggled, this,
             &TMainForm::CheckBoxCompileStateChange);
+    connect(CheckBoxAutoReconnect, &QCheckBox::toggled, this,
+            &TMainForm::CheckBoxAutoReconnectChange);
     PlaceTitleRow();
     PlaceWorkArea();
 }
@@ -445,6 +447,12 @@ void TMainForm::AddInstrument(TKindId id)
 {
     if (RunSheet)
         RunSheet->Edit().AddInstrument([id] { return CreateInstrument(id); });
+}
+
+void TMainForm::CheckBoxAutoReconnectChange()
+{
+    if (Settings)
+        Settings->SetAutoReconnect(CheckBoxAutoReconnect->isChecked());
 }
 
 void TMainForm::CheckBoxCompileStateChange()

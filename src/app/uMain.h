@@ -78,6 +78,7 @@ public:
     QWidget *ConsoleActionHost, *TermActionHost; // receive the views' "Aktion" groups
     TRibbonButton *ButtonConnect2, *ButtonDisconnect2, *ButtonConnect3, *ButtonDisconnect3;
     TRibbonButton *BitBtnEntf, *BitBtnCom, *BitBtnUDP, *ButtonTest;
+    QCheckBox *CheckBoxAutoReconnect; // "Automatisch neu verbinden", a project setting
 
     // --- work area and the forms it hosts (made by Init)
     QWidget *Panel1;
@@ -124,6 +125,7 @@ public:
     void CheckBoxCompileStateChange();
     // A new instrument of the kind on the current sheet, as a step of the edit history.
     void AddInstrument(TKindId id);
+    void CheckBoxAutoReconnectChange();
     // The instrument menu items, one per kind; the table of kinds names each, the menus call it
     // by that name.
     Q_INVOKABLE void ButtonAddDigitalClick();

@@ -271,5 +271,18 @@ void TMainForm::BuildInterfacePage()
     g = AddGroup(PageInterface, QString::fromUtf8(GroupHilfsmittel), row);
     ButtonTest =
         AddButton(g, row, QString::fromUtf8(CaptionVerbindungstest), TAppPicture::Tool, 130);
+    CheckBoxAutoReconnect = new QCheckBox(QString::fromUtf8(CaptionAutoReconnect), g);
+    CheckBoxAutoReconnect->setToolTip(QString::fromUtf8(
+        "Geht ein Gerät verloren (abgezogen, zurückgesetzt), laufen die anderen Schnittstellen "
+        "weiter; die verlorene wird jede halbe Sekunde neu geöffnet, bis das Gerät wieder da "
+        "ist."));
+    // Under the button rather than beside it: the help text keeps its width.
+    row->removeWidget(ButtonTest);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(ButtonTest);
+    column->addWidget(CheckBoxAutoReconnect);
+    column->addStretch(1);
+    row->addLayout(column);
     AddHelp(PageInterface, QString::fromUtf8(InterfaceHelpText));
 }

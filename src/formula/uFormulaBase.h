@@ -38,6 +38,10 @@ public:
     // The connection is about to close: an output that holds a device "on" (a push button
     // pressed in on/off mode) sends its "off" now, while the ports can still take it.
     virtual void ReleaseHeld() {}
+    // User-interface thread: the device that fed this element's channels was lost while the
+    // connection runs on, so no value comes until it is back. A recording element shows the
+    // gap rather than carry the last value across it.
+    virtual void ValueGap() {}
     virtual void SetInitValue(double v);
 
     // Copy of the value slot taken under DecodeLock, for drawing on the user-interface thread.

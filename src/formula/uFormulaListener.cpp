@@ -44,3 +44,9 @@ void TFormulaListener::Refresh()
         if (e->ValuePending.load(std::memory_order_acquire))
             e->UpdateDisplay();
 }
+
+void TFormulaListener::ValuesInterrupted(std::span<TFormulaBase *const> elements)
+{
+    for (TFormulaBase *e : elements)
+        e->ValueGap();
+}

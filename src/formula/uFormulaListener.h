@@ -12,4 +12,5 @@ public:
     void ReleaseHeld() override;
     void StreamStop() override;
     void Refresh() override;
+    void ValuesInterrupted(std::span<TFormulaBase *const> elements) override;
 };

@@ -40,3 +40,7 @@ private:
 // When the frame whose value is being handed over was received: the terminal's frame time
 // while Decode runs (DecodeLock held), now where no terminal decodes.
 int64_t HandOverTime();
+
+// User-interface thread: a value that is no number, sampled and stored until the next value
+// comes, so that no line is drawn across the time the device was away.
+void PutGap(TChartInlet &inlet);

@@ -88,6 +88,11 @@ void TQVChartBase::SetValue(double v)
     m_inlets[0].Put(v, HandOverTime());
 }
 
+void TQVChartBase::ValueGap()
+{
+    PutGap(m_inlets[0]);
+}
+
 void TQVChartBase::TakeSample(int64_t elapsedMs, uint64_t resets)
 {
     TChartSample s;
@@ -380,4 +385,9 @@ void TQVChartInput::SetValue(double v)
 {
     TQVElement::SetValue(v);
     m_inlet.Put(v, HandOverTime());
+}
+
+void TQVChartInput::ValueGap()
+{
+    PutGap(m_inlet);
 }

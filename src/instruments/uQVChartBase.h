@@ -51,6 +51,8 @@ public:
     void ResetValue() override;
     void StreamStart() override;
     void StreamStop() override;
+    // The device was lost: no value until it is back, so the curve leaves a gap.
+    void ValueGap() override;
     void UpdateCaption() override { BuildCaption(); }
     void SourceChanged() override { BuildCaption(); }
     void Relayout() override;
@@ -154,6 +156,7 @@ class TQVChartInput : public TQVElement
 public:
     TQVChartInput(TQVElement *chart, TChartInlet &inlet);
     void SetValue(double v) override;
+    void ValueGap() override;
 
 private:
     TChartInlet &m_inlet;

@@ -120,6 +120,12 @@ void TQVFileRec::StreamStop()
         w->Stop(Clock());
 }
 
+void TQVFileRec::ValueGap()
+{
+    if (TRecordThread *w = Writer())
+        w->Gap(RecordGapLine(WallClock(), QLocale()));
+}
+
 void TQVFileRec::ResetValue()
 {
     if (TRecordThread *w = Writer())

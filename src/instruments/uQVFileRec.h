@@ -49,6 +49,8 @@ public:
     void ResetValue() override;
     void StreamStart() override;
     void StreamStop() override;
+    // The values so far, then a line that marks the gap.
+    void ValueGap() override;
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void Relayout() override;

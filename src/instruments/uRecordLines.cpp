@@ -47,7 +47,8 @@ void AppendRecordLines(QByteArray &out, std::span<const TStampedValue> values, i
     }
 }
 
-QByteArray RecordHeaderLine(const QDateTime &now, const QLocale &locale)
+namespace {
+QByteArray DatedLine(const QString &what, const QDateTime &now, const QLocale &locale)
 {
     QString date = locale.dateFormat(QLocale::ShortFormat);
     if (!date.contains(QLatin1String("yyyy")))
@@ -55,9 +56,20 @@ QByteArray RecordHeaderLine(const QDateTime &now, const QLocale &locale)
     // The time zone of the long format says nothing in a record of local times.
     static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
     const QString time = locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
-    return (QStringLiteral("--- ") + locale.toString(now, date + u' ' + time) +
+    return (QStringLiteral("--- ") + what + locale.toString(now, date + u' ' + time) +
             QStringLiteral(" ---"))
         .toUtf8();
+}
+} // namespace
+
+QByteArray RecordHeaderLine(const QDateTime &now, const QLocale &locale)
+{
+    return DatedLine(QString(), now, locale);
+}
+
+QByteArray RecordGapLine(const QDateTime &now, const QLocale &locale)
+{
+    return DatedLine(QStringLiteral("Verbindung verloren "), now, locale);
 }
 
 bool LooksLikeRecordFile(QByteArrayView head)

@@ -25,6 +25,9 @@ void AppendRecordLines(QByteArray &out, std::span<const TStampedValue> values, i
 // "--- " date " " time " ---" in the locale's short date (with the full year) and long time
 // (without a time zone) formats, without a line end.
 QByteArray RecordHeaderLine(const QDateTime &now, const QLocale &locale);
+// Where a lost device stopped the values: "--- Verbindung verloren " date " " time " ---",
+// dated as the header line is.
+QByteArray RecordGapLine(const QDateTime &now, const QLocale &locale);
 
 // Whether a file that begins with these bytes was written by a recorder: its first line is
 // "sep=;" or a header line. head holds at least the file's first line or its first 256 bytes.

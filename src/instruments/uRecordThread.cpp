@@ -88,6 +88,13 @@ void TRecordThread::Stop(int64_t now)
     Ask(TRequest::Stop, std::move(data));
 }
 
+void TRecordThread::Gap(QByteArray line)
+{
+    TRecordStart data;
+    data.Header = [line = std::move(line)] { return line; };
+    Ask(TRequest::Gap, std::move(data));
+}
+
 void TRecordThread::SetLayout(const TRecordLayout &layout)
 {
     TRecordStart data;
@@ -214,6 +221,11 @@ void TRecordThread::Apply(TRequest &request)
         break;
     case TRequest::ClearStarted:
         m_started = false;
+        break;
+    case TRequest::Gap:
+        // Written with the next values; a connection without a file has nothing to mark.
+        if (m_active && m_file.IsOpen())
+            m_headDue += request.Data.Header() + "\r\n";
         break;
     }
 }

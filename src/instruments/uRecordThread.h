@@ -64,6 +64,8 @@ public:
     void Stop(int64_t now);
     void SetLayout(const TRecordLayout &layout);
     void ClearStarted(); // "Werte löschen": the next start creates the file anew
+    // A line that marks where values stopped coming, after the values already given.
+    void Gap(QByteArray line);
     void Kick();         // write what waits
     TRecordState State() const;
 
@@ -80,7 +82,7 @@ public:
 private:
     struct TRequest
     {
-        enum TKind { Start, Stop, Layout, ClearStarted } Kind;
+        enum TKind { Start, Stop, Layout, ClearStarted, Gap } Kind;
         TRecordStart Data;
     };
 

@@ -450,6 +450,9 @@ std::vector<TSerialDevice> TComPort::Devices()
         d.Description = info.description();
         d.Manufacturer = info.manufacturer();
         d.Usb = info.hasVendorIdentifier();
+        d.SerialNumber = info.serialNumber();
+        d.VendorId = info.hasVendorIdentifier() ? info.vendorIdentifier() : 0;
+        d.ProductId = info.hasProductIdentifier() ? info.productIdentifier() : 0;
         found.push_back(d);
     }
     return Devices(std::move(found));

@@ -47,6 +47,11 @@ struct TSerialDevice
     QString Manufacturer;   // "Silicon Labs", empty when unknown
     bool Usb = false;       // an adapter or board on USB (it has a vendor id)
     bool Accessible = true; // this user may read and write it
+    // Who the device is, where the adapter tells (USB): the same board keeps them when it
+    // comes back under another name.
+    QString SerialNumber;
+    uint16_t VendorId = 0; // 0: unknown
+    uint16_t ProductId = 0;
 
     bool operator==(const TSerialDevice &) const = default;
 };

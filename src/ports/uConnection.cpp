@@ -7,7 +7,7 @@
 #include <algorithm>
 
 TConnection::TConnection(TTerminal &terminal, QObject *parent)
-    : QObject(parent), m_terminal(terminal)
+    : QObject(parent), m_terminal(terminal), m_reconnect(terminal)
 {
     m_step.setSingleShot(true);
     m_step.setInterval(0);
@@ -99,6 +99,7 @@ void TConnection::Finish()
     if (TTerminalObserver *o = m_terminal.Observer())
         o->UpdateViewStatus();
     TQVPort::StartAll();
+    m_reconnect.Remember();
     m_terminal.EnterConnected();
     SetState(TConnectionState::Connected);
     m_tick.start();
@@ -127,6 +128,7 @@ void TConnection::Disconnect()
     }
     SetState(TConnectionState::Disconnecting);
     m_tick.stop();
+    m_reconnect.StopAll();
     m_terminal.ReleaseHeld();
     CloseAll();
     m_terminal.LeaveConnected();
@@ -140,8 +142,13 @@ void TConnection::Tick()
     if (m_state != TConnectionState::Connected)
         return;
     m_terminal.FlushView();
+    m_reconnect.Poll();
     if (!TQVPort::AnyLost())
         return;
+    if (TQVPort::AutoReconnect()) {
+        m_reconnect.TakeLost();
+        return;
+    }
     const QString lost = TQVPort::MarkLost();
     Disconnect();
     if (TTerminalObserver *o = m_terminal.Observer())

@@ -3,6 +3,7 @@
 // step (one port opened, the next port, the 10 ms check while connected) is an event of its
 // own, so clicks that arrive meanwhile are handled in order, never inside another step.
 #include "uPortDriver.h"
+#include "uReconnect.h"
 
 #include <QObject>
 #include <QTimer>
@@ -33,6 +34,9 @@ public:
     void SendRelayed(std::span<const TOutFrame> frames) override;
     void Refresh() override;
 
+    // Lost ports that wait for their device while the others run on.
+    TReconnector &Reconnect() { return m_reconnect; }
+
     // How often the connected state flushes the terminal view and looks for a lost device.
     static constexpr int TickMs = 10;
 
@@ -53,4 +57,5 @@ private:
     bool m_allOpen = true;
     QTimer m_step; // zero-interval, single shot: the next step after pending events
     QTimer m_tick;
+    TReconnector m_reconnect;
 };

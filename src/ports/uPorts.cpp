@@ -10,6 +10,7 @@
 std::mutex TQVPort::s_listLock;
 std::vector<TQVPort *> TQVPort::s_ports;
 bool TQVPort::AllConnected = false;
+std::atomic<bool> TQVPort::s_autoReconnect{false};
 int TQVPort::s_echoPosition = 0;
 
 namespace {
@@ -20,6 +21,7 @@ TQVPort::PortBoxFactory &BoxFactory()
 }
 constexpr uint32_t IndicatorGreen = 0x008000;
 constexpr uint32_t IndicatorRed = 0x0000FF;
+constexpr uint32_t IndicatorYellow = 0x00FFFF;
 } // namespace
 
 TQVPort::TQVPort() = default;
@@ -75,6 +77,7 @@ void TQVPort::ResetCounts()
     Refused.store(0);
     LastRefusalCode.store(0);
     RelayMarks.Clear();
+    Delivered.Clear();
 }
 
 QString SendRefusalText(TSendRefusal reason)
@@ -122,6 +125,28 @@ void TQVPort::Connect()
 {
     if (PortBox)
         PortBox->ShowIndicator(Connected ? IndicatorGreen : IndicatorRed);
+}
+
+void TQVPort::SetOffline(bool offline)
+{
+    std::lock_guard<std::mutex> lock(s_listLock);
+    m_offline = offline;
+}
+
+void TQVPort::ShowWaiting(bool waiting)
+{
+    if (!PortBox)
+        return;
+    PortBox->ShowIndicator(waiting ? IndicatorYellow : IndicatorRed);
+    PortBox->ShowWaiting(waiting);
+}
+
+void TQVPort::ShowBack()
+{
+    if (!PortBox)
+        return;
+    PortBox->ShowWaiting(false);
+    PortBox->HideIndicator();
 }
 
 void TQVPort::ConnectAll()
@@ -191,7 +216,7 @@ bool TQVPort::SendToPorts(int channel, const QString &text)
     QV_TRACE(QStringLiteral("Kanal:"), QString::number(channel));
     bool sent = false;
     for (TQVPort *port : s_ports) {
-        if (!port->Admits(channel))
+        if (port->m_offline || !port->Admits(channel))
             continue;
         if (port->Send(text))
             sent = true;
@@ -214,6 +239,8 @@ void TQVPort::RelayToPorts(std::span<const TOutFrame> frames)
         wire.push_back(TextToWire(f.Frame));
     std::lock_guard<std::mutex> lock(s_listLock);
     for (TQVPort *port : s_ports) {
+        if (port->m_offline)
+            continue;
         admitted.clear();
         for (size_t i = 0; i < frames.size(); ++i) {
             if (!port->Admits(frames[i].Channel))

@@ -44,6 +44,9 @@ public:
     // Frames the port refused to send since it last connected, and why the last one was
     // refused (0 hides the count).
     virtual void ShowRefused(uint64_t refused, const QString &reason) {}
+    // The device was lost and the port waits for it to come back (the indicator is yellow;
+    // the port's ErrorText says why); false once it is back or the waiting ends.
+    virtual void ShowWaiting(bool waiting) {}
 };
 
 enum class TPortKind { Serial, Udp, Other };
@@ -98,6 +101,7 @@ public:
     // Why the last connect failed or the device was lost, in German; empty after a good
     // connect. User-interface thread.
     QString ErrorText() const { return m_errorText; }
+    void SetErrorText(const QString &text) { m_errorText = text; }
     // Received data that never reached Decode since the last Connect: datagrams the system
     // dropped (a full receive buffer while the program fell behind). Written by the receive
     // thread, shown on the port box.
@@ -127,6 +131,22 @@ public:
     // Class-level port list, in creation order.
     static const std::vector<TQVPort *> &PortList();
     static bool AllConnected;
+
+    // "Automatisch neu verbinden": a lost port closes alone and is opened again once its device
+    // is back, while the others run on. Off, a lost device disconnects every port. Read by the
+    // receive threads.
+    static bool AutoReconnect() { return s_autoReconnect.load(std::memory_order_relaxed); }
+    static void SetAutoReconnect(bool on) { s_autoReconnect.store(on, std::memory_order_relaxed); }
+
+    // User-interface thread. A port set offline takes no frame from any thread, so it may be
+    // closed and opened again while the other ports' threads send; it stays in its place in
+    // the list (the project keeps its order).
+    void SetOffline(bool offline);
+    // The lost port waits for its device (yellow, with ErrorText as the reason), or has stopped
+    // waiting (red, still with the reason).
+    void ShowWaiting(bool waiting);
+    // Only the box's waiting line goes: the port is back.
+    void ShowBack();
 
     static void ConnectAll();
     // Stops every receive thread first, then closes every device: no thread decoding on one
@@ -169,7 +189,6 @@ protected:
     void CreatePortBox();
     // A setting changed: the box rewrites its labels.
     void SettingsChanged();
-    void SetErrorText(const QString &text) { m_errorText = text; }
     // The kinds call this when they open the device: counts start again.
     void ResetCounts();
 
@@ -183,6 +202,9 @@ private:
     uint64_t m_refusedShown = 0;
 
     QString m_errorText;
+    bool m_offline = false; // guarded by s_listLock
+
+    static std::atomic<bool> s_autoReconnect;
 
     // Guards the list's structure against the receive threads' SendToPorts; changed on the
     // user-interface thread only, so reads there need no lock.

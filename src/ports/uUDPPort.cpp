@@ -36,6 +36,12 @@ QString BindErrorText(int code, const QString &ip, const QString &port, const QS
 }
 } // namespace
 
+bool IsUdpLostCode(int code)
+{
+    return code == ENETDOWN || code == ENODEV || code == EADDRNOTAVAIL || code == EBADF ||
+           code == ENOTSOCK;
+}
+
 // ---- TUDPThread ----
 
 TUDPThread::TUDPThread(TUDPPort *port, std::unique_ptr<TUdpSocket> socket)
@@ -92,6 +98,10 @@ void TUDPThread::Run()
         if (dropped)
             m_port->CountLost(dropped);
         if (r == TUdpSocket::TResult::Error) {
+            if (TQVPort::AutoReconnect() && IsUdpLostCode(m_socket->LastError())) {
+                m_lost.store(true);
+                break;
+            }
             // Errors are ignored; the pause keeps a persistent one from spinning.
             std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
             continue;
@@ -156,6 +166,7 @@ void TUDPPort::Connect()
         QV_TRACE(QStringLiteral("UDP: Verbindung ist bereits vorhanden"));
         return;
     }
+    m_addressGone = false;
     auto socket = std::make_unique<TUdpSocket>();
     QString failure;
     QString why;
@@ -270,6 +281,22 @@ void TUDPPort::CountSocketRefusal(uint64_t frames)
     CountRefused(e == EAGAIN || e == EWOULDBLOCK || e == ENOBUFS ? TSendRefusal::SocketFull
                                                                  : TSendRefusal::Failed,
                  frames);
+}
+
+bool TUDPPort::IsLost() const
+{
+    return Connected && Thread && TQVPort::AutoReconnect() && (m_addressGone || Thread->Lost());
+}
+
+QString TUDPPort::LostReason() const
+{
+    if (m_addressGone)
+        return QString::fromUtf8("Die Adresse %1 gehört zu keiner Netzwerkschnittstelle dieses "
+                                 "Rechners mehr.")
+            .arg(Ip);
+    if (Thread)
+        return QString::fromUtf8("Der Socket meldet: %1").arg(Thread->Socket().ErrorText());
+    return TQVPort::LostReason();
 }
 
 quint16 TUDPPort::BoundPort() const

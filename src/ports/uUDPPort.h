@@ -26,6 +26,9 @@ public:
     // Asks the thread to stop and waits until it has ended.
     void Stop();
     bool StopRequested() const { return m_stop.load(); }
+    // The socket failed in a way that outlasts a retry (its address or interface is gone);
+    // only noticed while lost ports are reconnected.
+    bool Lost() const { return m_lost.load(); }
 
     // Any thread: one datagram, written at once (the system call is safe from several threads
     // and never waits). False when the socket refused it; the port counts why.
@@ -41,8 +44,12 @@ private:
     TUDPPort *m_port;
     std::unique_ptr<TUdpSocket> m_socket;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_lost{false};
     std::thread m_thread;
 };
+
+// A receive error that means the bound address or its interface went away.
+bool IsUdpLostCode(int code);
 
 class TUDPPort : public TQVPort
 {
@@ -58,6 +65,12 @@ public:
     bool Send(const QString &text) override;
     void SendWire(std::span<const QByteArray> frames) override;
     QString Title() const override { return Ip + u':' + Port; }
+    // A UDP port is lost only while lost ports are reconnected: its socket failed for good,
+    // or its own address left the machine (AddressGone). Otherwise errors are ignored.
+    bool IsLost() const override;
+    QString LostReason() const override;
+    // User-interface thread: the address the socket is bound to is no longer the machine's.
+    void AddressGone() { m_addressGone = true; }
 
     // The bound port, useful when Port is "0" and the system chose one; 0 when not connected.
     quint16 BoundPort() const;
@@ -100,4 +113,5 @@ private:
     QString m_remotePort;
 
     int m_rcvbufGranted = 0;
+    bool m_addressGone = false; // user-interface thread; cleared by Connect
 };

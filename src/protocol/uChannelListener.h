@@ -1,6 +1,9 @@
 #pragma once
 // What the terminal tells the layer above it: which channel changed, and when the connection
 // comes and goes. The formula subsystem implements it; the terminal knows nothing of formulas.
+#include <span>
+
+class TFormulaBase;
 struct TKanal;
 
 class TChannelListener
@@ -15,4 +18,7 @@ public:
     virtual void ReleaseHeld() = 0;  // about to disconnect, the ports still open
     virtual void StreamStop() = 0;   // disconnected
     virtual void Refresh() = 0;      // the 400 ms timer: draw what is pending
+    // User-interface thread, no lock held: a port was lost while the others run on, and these
+    // elements depend on channels it delivered; their values stop until it is back.
+    virtual void ValuesInterrupted(std::span<TFormulaBase *const> elements) {}
 };

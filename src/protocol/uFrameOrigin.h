@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // For each channel, a fingerprint of the last frame relayed out through one port. Written by
 // whichever thread relays, read by the port's receive thread; one word per channel, no lock.
@@ -46,6 +47,45 @@ private:
     std::array<std::atomic<uint32_t>, KanalCount> m_marks{};
 };
 
+// The channels one port has delivered since it connected: when the port is lost, these are
+// the values that stop coming. Marked by the decoding thread, taken on the user-interface
+// thread; one flag per channel, no lock.
+class TDeliveredChannels
+{
+public:
+    void Mark(int channel)
+    {
+        if (channel < 0 || channel >= KanalCount)
+            return;
+        // Read first: a channel that is marked already costs no write.
+        std::atomic<bool> &flag = m_marked[size_t(channel)];
+        if (!flag.load(std::memory_order_relaxed))
+            flag.store(true, std::memory_order_relaxed);
+    }
+    bool Marked(int channel) const
+    {
+        return channel >= 0 && channel < KanalCount &&
+               m_marked[size_t(channel)].load(std::memory_order_relaxed);
+    }
+    // The marked channels in ascending order; the marks are cleared.
+    std::vector<int> Take()
+    {
+        std::vector<int> channels;
+        for (int c = 0; c < KanalCount; ++c)
+            if (m_marked[size_t(c)].exchange(false, std::memory_order_relaxed))
+                channels.push_back(c);
+        return channels;
+    }
+    void Clear()
+    {
+        for (auto &m : m_marked)
+            m.store(false, std::memory_order_relaxed);
+    }
+
+private:
+    std::array<std::atomic<bool>, KanalCount> m_marked{};
+};
+
 class TFrameOrigin
 {
 public:
@@ -54,4 +94,6 @@ public:
     // channels.
     virtual TChannelFilter Filter() const = 0;
     TRelayMarks RelayMarks;
+    // Decode marks every channel the origin delivered a value on.
+    mutable TDeliveredChannels Delivered;
 };

@@ -5,6 +5,8 @@
 #include "uReceiveClock.h"
 #include "uWireText.h"
 
+#include <algorithm>
+
 namespace {
 TTerminal *g_terminal = nullptr;
 
@@ -76,6 +78,8 @@ bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin, int64_t rec
         return true;
     }
 
+    if (origin)
+        origin->Delivered.Mark(channel);
     TKanal &k = Kanal[size_t(channel)];
     const bool listened = m_listener && k.Dependents.Count() > 0;
     // Only a frame that reaches an instrument can start a relay.
@@ -249,6 +253,25 @@ void TTerminal::FlushView()
 {
     if (m_observer)
         m_observer->FlushTerminalView();
+}
+
+void TTerminal::InterruptChannels(std::span<const int> channels)
+{
+    if (!m_listener || channels.empty())
+        return;
+    std::vector<TFormulaBase *> elements;
+    {
+        std::lock_guard<std::mutex> lock(DecodeLock);
+        for (int c : channels) {
+            if (c <= 0 || c >= KanalCount)
+                continue;
+            for (TFormulaBase *e : Kanal[size_t(c)].Dependents)
+                if (std::find(elements.begin(), elements.end(), e) == elements.end())
+                    elements.push_back(e);
+        }
+    }
+    // Told outside the lock: a recorder writes its file then.
+    m_listener->ValuesInterrupted(elements);
 }
 
 void TTerminal::OnTimer()

@@ -122,6 +122,9 @@ public:
     void ReleaseHeld();        // before the ports close
     void LeaveConnected();     // the ports are closed
     void FlushView();
+    // A port was lost while the others run on: the elements that depend on the channels it
+    // delivered hear that their values stop (charts leave a gap, recorders mark it).
+    void InterruptChannels(std::span<const int> channels);
 
 private:
     void ShowDisconnected();

@@ -65,9 +65,39 @@ TEST_F(CommandLineTest, VersionAndHelpAnswerOnStandardOutputAndSucceed)
         EXPECT_EQ(cl.ExitCode, 0);
         EXPECT_TRUE(cl.Output.startsWith("Aufruf: quelvi [Optionen] [projekt.zorp]\n"))
             << qPrintable(cl.Output);
-        for (const char *line : {"  -h, --help", "  -v, --version", "  projekt.zorp"})
+        for (const char *line : {"  -h, --help", "  -v, --version", "  --connect", "  --fullscreen",
+                                 "  --sheet <NAME>", "  projekt.zorp"})
             EXPECT_TRUE(cl.Output.contains(QLatin1String("\n") + line)) << qPrintable(cl.Output);
         EXPECT_TRUE(cl.Error.isEmpty());
+    }
+}
+
+struct TOptionCase
+{
+    QStringList args;
+    bool connect;
+    bool fullScreen;
+    QString sheet;
+    QString projectFile;
+};
+
+TEST_F(CommandLineTest, StartOptionsAreReadInAnyOrder)
+{
+    const TOptionCase cases[] = {
+        {{}, false, false, {}, {}},
+        {{"--connect", "anlage.zorp"}, true, false, {}, "anlage.zorp"},
+        {{"anlage.zorp", "--fullscreen"}, false, true, {}, "anlage.zorp"},
+        {{"--sheet", "Übersicht", "--connect", "--fullscreen"}, true, true, "Übersicht", {}},
+        {{"--sheet=Blatt 2", "a.zorp"}, false, false, "Blatt 2", "a.zorp"},
+    };
+    for (const TOptionCase &c : cases) {
+        const TCommandLine cl = ParseCommandLine(QStringList{"quelvi"} + c.args);
+        const QString what = c.args.join(u' ');
+        EXPECT_FALSE(cl.Exit) << qPrintable(what) << qPrintable(cl.Error);
+        EXPECT_EQ(cl.Connect, c.connect) << qPrintable(what);
+        EXPECT_EQ(cl.FullScreen, c.fullScreen) << qPrintable(what);
+        EXPECT_EQ(cl.Sheet, c.sheet) << qPrintable(what);
+        EXPECT_EQ(cl.ProjectFile, c.projectFile) << qPrintable(what);
     }
 }
 
@@ -84,6 +114,10 @@ TEST_F(CommandLineTest, BadCommandLinesFailWithAMessageOnStandardError)
         {{"-x", "anlage.zorp"}, "x"},
         {{"--version=2"}, "version"},
         {{"a.zorp", "b.zorp"}, "2"},
+        {{"--sheet"}, "sheet"},                      // the name is missing
+        {{"--sheet", " "}, "sheet"},                 // a name of blanks names no sheet
+        {{"--sheet", "A", "--sheet", "B"}, "sheet"}, // which one?
+        {{"--connect=ja"}, "connect"},
     };
     for (const TBadCase &c : cases) {
         const TCommandLine cl = ParseCommandLine(QStringList{"/usr/bin/quelvi"} + c.args);

@@ -22,6 +22,7 @@
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uSheetList.h"
+#include "uStartOptions.h"
 #include "uStatusShape.h"
 #include "uTabBar.h"
 #include "uTabLeiste.h"
@@ -354,21 +355,107 @@ TEST_F(MainWindowTest, OpeningAnUnreadableFileShowsTheMessage)
     EXPECT_FALSE(form->LoadingCover->isVisibleTo(form.get()));
 }
 
-TEST_F(MainWindowTest, CommandLineOpensTheNamedProject)
+TEST_F(MainWindowTest, AutoReconnectIsAProjectSettingOlderFilesDoNotHave)
+{
+    EXPECT_EQ(form->CheckBoxAutoReconnect->text(), "Automatisch neu verbinden");
+    EXPECT_EQ(form->CheckBoxAutoReconnect->parentWidget()->parentWidget(), form->PageInterface);
+    EXPECT_FALSE(form->CheckBoxAutoReconnect->isChecked());
+    EXPECT_FALSE(TQVPort::AutoReconnect());
+    const auto saved = [&](const QString &name) {
+        saveAnswer = Path(name);
+        form->SaveAsClick();
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // Off, the file is what it always was.
+    EXPECT_TRUE(saved("aus.zorp").startsWith(
+        "QVGENERAL\r\nshowCompileState true\r\nconsoleActive false\r\nQVCOMPORT\r\n"));
+
+    form->CheckBoxAutoReconnect->setChecked(true);
+    EXPECT_TRUE(TQVPort::AutoReconnect());
+    EXPECT_TRUE(saved("an.zorp").startsWith("QVGENERAL\r\nshowCompileState true\r\n"
+                                            "consoleActive false\r\nautoReconnect true\r\n"));
+    form->NewClick();
+    EXPECT_TRUE(TQVPort::AutoReconnect()) << "New keeps the general settings";
+
+    // A file without the key opens with it off; one with the key turns it on.
+    openAnswer = Path("aus.zorp");
+    form->OpenClick();
+    EXPECT_FALSE(TQVPort::AutoReconnect());
+    EXPECT_FALSE(form->CheckBoxAutoReconnect->isChecked());
+    openAnswer = Path("an.zorp");
+    form->OpenClick();
+    EXPECT_TRUE(TQVPort::AutoReconnect());
+    EXPECT_TRUE(form->CheckBoxAutoReconnect->isChecked());
+    EXPECT_TRUE(messages.isEmpty());
+    form->CheckBoxAutoReconnect->setChecked(false);
+    EXPECT_FALSE(TQVPort::AutoReconnect());
+}
+
+TEST_F(MainWindowTest, StartOptionsOpenTheProjectAndShowTheNamedSheet)
 {
     BuildProject();
+    form->RunSheet->TabLeiste()->AddTab();
+    form->RunSheet->TabLeiste()->SetCaption(1, QStringLiteral("Übersicht"));
     const QString file = Path("start.zorp");
     saveAnswer = file;
     form->SaveAsClick();
     form->NewClick();
-    OpenFromCommandLine(*form, file);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return form->windowTitle() == "start - Quelvi"; }));
-    EXPECT_EQ(TQVPort::PortList().size(), 2u);
 
-    OpenFromCommandLine(*form, Path("kaputt.zorp"));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !messages.isEmpty(); }));
-    EXPECT_EQ(messages, QStringList({"Fehler beim Öffnen der Datei."}));
-    EXPECT_EQ(TQVPort::PortList().size(), 2u) << "the open project stays";
+    TCommandLine options;
+    options.ProjectFile = file;
+    options.Sheet = QStringLiteral("Übersicht");
+    QString error;
+    ASSERT_TRUE(ApplyStartOptions(*form, options, error)) << qPrintable(error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(form->windowTitle(), "start - Quelvi");
+    EXPECT_EQ(TQVPort::PortList().size(), 2u);
+    EXPECT_EQ(form->RunSheet->TabLeiste()->ActiveIndex(), 1);
+    EXPECT_EQ(CurrentSheet(), SheetList()->Sheet(1));
+    EXPECT_EQ(Mode(), ModeEdit) << "without --connect the program stays in edit mode";
+}
+
+TEST_F(MainWindowTest, StartOptionsThatCannotBeMetSayWhyAndShowNoBox)
+{
+    BuildProject();
+    QFile text(Path("notiz.zorp"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Einkaufsliste\r\n");
+    text.close();
+    const struct
+    {
+        QString file;
+        QString sheet;
+        QString says;
+    } cases[] = {
+        {Path("gibtsnicht.zorp"), {}, "gibt es nicht"},
+        {Path("notiz.zorp"), {}, "keine Quelvi-Projektdatei"},
+        {dir.path(), {}, "keine Datei"},
+        {{}, QStringLiteral("Blatt 9"), "kein Blatt „Blatt 9“ (Blätter: „Blatt 1“)"},
+    };
+    for (const auto &c : cases) {
+        TCommandLine options;
+        options.ProjectFile = c.file;
+        options.Sheet = c.sheet;
+        QString error;
+        EXPECT_FALSE(ApplyStartOptions(*form, options, error)) << qPrintable(c.says);
+        EXPECT_TRUE(error.contains(c.says)) << qPrintable(error);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << "a start that fails reports on standard error only";
+    EXPECT_EQ(TQVPort::PortList().size(), 2u) << "a file that is no project opens nothing";
+}
+
+TEST_F(MainWindowTest, StartOptionConnectEntersRunModeAndConnects)
+{
+    TQVPort::DeleteAll(); // nothing to open: connecting succeeds at once
+    TCommandLine options;
+    options.Connect = true;
+    QString error;
+    ASSERT_TRUE(ApplyStartOptions(*form, options, error)) << qPrintable(error);
+    EXPECT_EQ(Mode(), ModeRun);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Terminal()->Connected; }));
+    EXPECT_EQ(form->StatusLabel->text(), "Verbunden");
+    form->DisconnectClick();
 }
 
 TEST(MainWindowTitle, NameIsCutTo32Characters)

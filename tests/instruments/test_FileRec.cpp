@@ -206,6 +206,54 @@ TEST_F(FileRecTest, NewRecorderWritesRecordDatInTheProjectFolder)
     EXPECT_EQ(File(), QByteArray("--- 14.12.2026 12:41:07 ---\r\n1 12,3\r\n"));
 }
 
+// The header is dated on the writer's thread, the gap line when the device is lost: the wall
+// clock is set by the test, not taken in turns.
+TEST_F(FileRecTest, ALostDeviceLeavesAMarkerLineBetweenTheValuesAroundIt)
+{
+    std::atomic<std::size_t> wall{0};
+    auto *rec = NewRecorder(QStringLiteral("#5"));
+    auto *other = NewRecorder(QStringLiteral("#6"));
+    other->SetRecordFileName(QStringLiteral("other.dat"));
+    for (TQVFileRec *r : {rec, other})
+        r->WallClock = [this, &wall] { return Times[wall.load()]; };
+    At(0);
+    rec->StreamStart();
+    other->StreamStart();
+    Sync();
+    Value(100, "#5F12,3;");
+    Value(200, "#5F12,5;");
+    Value(250, "#6F1;");
+    // Channel 5's device is lost before any refresh wrote the values that came.
+    wall = 1;
+    const std::vector<int> lost{5};
+    K.Env.Term.InterruptChannels(lost);
+    Value(3000, "#5F13;");
+    Value(3100, "#6F2;");
+    K.Env.Term.OnTimer();
+    rec->StreamStop();
+    other->StreamStop();
+    EXPECT_EQ(File(), QByteArray("--- 14.12.2026 12:41:07 ---\r\n1 12,3\r\n2 12,5\r\n"
+                                 "--- Verbindung verloren 14.12.2026 12:45:30 ---\r\n3 13\r\n"));
+    EXPECT_EQ(File(QStringLiteral("other.dat")),
+              QByteArray("--- 14.12.2026 12:41:07 ---\r\n1 1\r\n2 2\r\n"))
+        << "a recorder fed by the other port goes on unmarked";
+}
+
+TEST_F(FileRecTest, AGapWhileNotRecordingWritesNothing)
+{
+    auto *rec = NewRecorder(QStringLiteral("#5"));
+    rec->WallClock = [this] { return Times[0]; };
+    const std::vector<int> lost{5};
+    K.Env.Term.InterruptChannels(lost); // before any connection: no file is made
+    EXPECT_EQ(File(), QByteArray("<missing>"));
+    At(0);
+    rec->StreamStart();
+    Value(100, "#5F1;");
+    rec->StreamStop();
+    K.Env.Term.InterruptChannels(lost); // after the connection ended
+    EXPECT_EQ(File(), QByteArray("--- 14.12.2026 12:41:07 ---\r\n1 1\r\n"));
+}
+
 TEST_F(FileRecTest, ClearingValuesReplacesTheFileAtTheNextConnection)
 {
     auto *rec = NewRecorder();

@@ -125,6 +125,64 @@ TEST_F(MultiTimeChartTest, EachSampleCarriesTheValueOfEveryInput)
     EXPECT_EQ(d.Value(3, 0), 4);
 }
 
+// A lost device's channels: their curves show no value until a value comes again, the others
+// go on; the first input (the chart itself) and the others alike.
+TEST_F(MultiTimeChartTest, CurvesOfALostDeviceLeaveAGapUntilItSendsAgain)
+{
+    SetSources({"#1", "#2", "#3*10", "#4"});
+    CompileAll();
+    const auto sample = [&](int64_t ms) { Chart->TakeSample(ms, Chart->Timer->Resets()); };
+    Receive(QStringLiteral("#1F1;"));
+    Receive(QStringLiteral("#2F2;"));
+    Receive(QStringLiteral("#3F3;"));
+    Receive(QStringLiteral("#4F4;"));
+    sample(200);
+    const std::vector<int> lost{1, 3};
+    Env.Term.InterruptChannels(lost);
+    sample(400);
+    Receive(QStringLiteral("#2F5;"));
+    sample(600);
+    Receive(QStringLiteral("#1F7;")); // back: curve 1 goes on, curve 3 waits for its next value
+    sample(800);
+    Chart->UpdateDisplay();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_EQ(d.Count(0), 4);
+    const double expected[4][4] = {
+        {1, 2, 30, 4}, {NAN, 2, NAN, 4}, {NAN, 5, NAN, 4}, {7, 5, NAN, 4}};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c) {
+            const double want = expected[i][c];
+            const double got = d.Value(c, i);
+            EXPECT_TRUE(std::isnan(want) ? std::isnan(got) : got == want)
+                << "sample " << i << " curve " << c << ": " << got;
+        }
+}
+
+TEST_F(MultiTimeChartTest, InEveryValueModeTheGapIsAPointOfItsOwnBetweenTheValues)
+{
+    SetSources({"#1", "#2", "", ""});
+    CompileAll();
+    Chart->SetEveryValue(true);
+    Chart->StreamStart();
+    Receive(QStringLiteral("#1F1;"));
+    Receive(QStringLiteral("#2F2;"));
+    const std::vector<int> lost{2};
+    Env.Term.InterruptChannels(lost);
+    Receive(QStringLiteral("#1F3;"));
+    Receive(QStringLiteral("#2F4;"));
+    Chart->UpdateDisplay();
+    Chart->StreamStop();
+    const TChartData &d = Chart->Chart->Data();
+    ASSERT_EQ(d.Count(0), 2);
+    EXPECT_EQ(d.Value(0, 1), 3);
+    ASSERT_EQ(d.Count(1), 3);
+    EXPECT_EQ(d.Value(1, 0), 2);
+    EXPECT_TRUE(std::isnan(d.Value(1, 1)));
+    EXPECT_EQ(d.Value(1, 2), 4);
+    EXPECT_LE(d.Time(1, 0), d.Time(1, 1));
+    EXPECT_LE(d.Time(1, 1), d.Time(1, 2));
+}
+
 // Input 1 silent, inputs 2 to 4 busy: the chart still takes its samples at every refresh, so
 // that none is stranded: every sample the timing thread took reaches the chart.
 TEST_F(MultiTimeChartTest, SamplesAreTakenAtEveryRefreshWhateverInputOneDoes)

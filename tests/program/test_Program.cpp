@@ -1,6 +1,10 @@
 // The built program started as a user starts it: what its command line prints, and how it ends.
+#include "ChildProcess.h"
+#include "TestSupport.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -165,6 +169,111 @@ TEST(Program, CommandLineAnswersAndEnds)
         EXPECT_TRUE(c.err.isEmpty() ? err.isEmpty() : err.contains(c.err))
             << qPrintable(what) << ":\n"
             << qPrintable(err);
+    }
+}
+
+// A project with two sheets and no port, so that connecting succeeds at once, and a file that is
+// no project.
+class StartOptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        QFile::setPermissions(Dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        Write(QStringLiteral("anlage.zorp"), "QVGENERAL\r\nshowCompileState true\r\n"
+                                             "QVSHEET\r\nname \"Messwerte\"\r\n"
+                                             "QVSHEET\r\nname \"Uebersicht\"\r\n");
+        Write(QStringLiteral("notiz.zorp"), "Einkaufsliste\r\n");
+    }
+    void Write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString Path(const QString &name) const { return Dir.filePath(name); }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUELVI_START_REPORT"), Path(QStringLiteral("report")));
+        return env;
+    }
+    // Starts the program and returns what it reports once started ("key=value" lines); the
+    // program is still running then and is ended afterwards.
+    QMap<QString, QString> StartAndReport(const QStringList &args)
+    {
+        QMap<QString, QString> report;
+        // The child inherits this environment.
+        const QProcessEnvironment env = Environment();
+        for (const char *name : {"XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "QUELVI_START_REPORT"})
+            qputenv(name, env.value(QLatin1String(name)).toLocal8Bit());
+        testsupport::TChildProcess quelvi;
+        const bool started = quelvi.Start(QStringLiteral(QUELVI_BIN), args);
+        qunsetenv("QUELVI_START_REPORT");
+        if (!started)
+            return report;
+        const QString path = Path(QStringLiteral("report"));
+        if (!testsupport::WaitFor([&] { return QFile::exists(path); }, std::chrono::seconds(60)))
+            return report;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return report;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            report[line.section(u'=', 0, 0)] = line.section(u'=', 1);
+        report[QStringLiteral("running")] = quelvi.Running() ? "yes" : "no";
+        return report;
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(StartOptionsTest, StartsFullScreenConnectedOnTheNamedSheet)
+{
+    const auto report =
+        StartAndReport({"--fullscreen", "--sheet", "Uebersicht", "--connect", Path("anlage.zorp")});
+    ASSERT_FALSE(report.isEmpty()) << "no report";
+    EXPECT_EQ(report.value("window"), "fullscreen");
+    EXPECT_EQ(report.value("sheet"), "Uebersicht");
+    EXPECT_EQ(report.value("mode"), "0") << "connected means the page Ausführen";
+    EXPECT_EQ(report.value("status"), "Verbunden");
+    EXPECT_EQ(report.value("running"), "yes");
+}
+
+TEST_F(StartOptionsTest, WithoutOptionsTheProjectOpensOnItsFirstSheetInEditMode)
+{
+    const auto report = StartAndReport({Path("anlage.zorp")});
+    ASSERT_FALSE(report.isEmpty()) << "no report";
+    EXPECT_EQ(report.value("window"), "normal");
+    EXPECT_EQ(report.value("sheet"), "Messwerte");
+    EXPECT_EQ(report.value("mode"), "1");
+    EXPECT_EQ(report.value("status"), "Getrennt");
+}
+
+TEST_F(StartOptionsTest, AProjectThatCannotBeOpenedEndsWithAMessage)
+{
+    const struct
+    {
+        QStringList args;
+        QString says;
+    } cases[] = {
+        {{Path("gibtsnicht.zorp")}, "gibtsnicht.zorp"},
+        {{Path("notiz.zorp")}, "keine Quelvi-Projektdatei"},
+        {{"--connect", "--sheet", "Nirgends", Path("anlage.zorp")}, "Nirgends"},
+    };
+    for (const auto &c : cases) {
+        const TRunResult run = RunProgram(c.args, Environment(), 60000);
+        const QString err = QString::fromUtf8(run.err);
+        ASSERT_TRUE(run.finished) << qPrintable(c.says);
+        EXPECT_TRUE(run.exitedNormally);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(err);
+        EXPECT_TRUE(err.startsWith("quelvi: ")) << qPrintable(err);
+        EXPECT_TRUE(err.contains(c.says)) << qPrintable(err);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("report")))) << "the window never came up";
     }
 }
 

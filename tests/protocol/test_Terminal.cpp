@@ -299,4 +299,39 @@ TEST_F(TerminalTest, DependentAndWriterBookkeeping)
     EXPECT_TRUE(terminal.Kanal[3].InUse); // cleared only at start-up
 }
 
+class GapElement : public TFormulaBase
+{
+public:
+    int gaps = 0;
+    void ValueGap() override { ++gaps; }
+};
+
+TEST_F(TerminalTest, ALostPortInterruptsTheElementsOfTheChannelsItDelivered)
+{
+    auto *lost = new FakePort;
+    auto *other = new FakePort;
+    GapElement a, b, c;
+    terminal.AddDependent(101, &a);
+    terminal.AddDependent(102, &a); // a hears once, however many of its channels stop
+    terminal.AddDependent(102, &b);
+    terminal.AddDependent(103, &c); // fed by the other port only
+    {
+        std::lock_guard<std::mutex> lock(terminal.DecodeLock);
+        terminal.Decode(QStringLiteral("#101F1;"), lost);
+        terminal.Decode(QStringLiteral("#102STAG;"), lost);
+        terminal.Decode(QStringLiteral("#103F1;"), other);
+        terminal.Decode(QStringLiteral("#104F1;"), nullptr); // typed by the user
+    }
+    EXPECT_EQ(lost->Delivered.Take(), (std::vector<int>{101, 102}));
+    EXPECT_TRUE(lost->Delivered.Take().empty()) << "taking clears the marks";
+    EXPECT_TRUE(other->Delivered.Marked(103));
+
+    const std::vector<int> channels{101, 102};
+    terminal.InterruptChannels(channels);
+    EXPECT_EQ(a.gaps, 1);
+    EXPECT_EQ(b.gaps, 1);
+    EXPECT_EQ(c.gaps, 0);
+    terminal.ClearDependents();
+}
+
 } // namespace

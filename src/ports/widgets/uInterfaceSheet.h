@@ -26,6 +26,7 @@ inline constexpr char CaptionEntfernen[] = "Entfernen";
 inline constexpr char CaptionSerielle[] = "Serielle";
 inline constexpr char CaptionUDPVerbindung[] = "UDP-Verbindung";
 inline constexpr char CaptionVerbindungstest[] = "Verbindungstest";
+inline constexpr char CaptionAutoReconnect[] = "Automatisch neu verbinden";
 inline constexpr char GroupBearbeiten[] = "Bearbeiten";
 inline constexpr char GroupHinzufuegen[] = "Schnittstelle Hinzufügen";
 inline constexpr char GroupHilfsmittel[] = "Hilfsmittel";

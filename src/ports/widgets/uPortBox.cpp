@@ -17,6 +17,7 @@ constexpr int SettingsTop = 30;
 constexpr int LostGap = 8; // between the settings text and the lost count
 constexpr uint32_t LostColour = 0x0000C0; // $00BBGGRR
 constexpr uint32_t FailedColour = 0x0000FF; // the red of a port that did not open or was lost
+constexpr uint32_t WaitingColour = 0x00FFFF; // yellow: lost, waiting for the device
 } // namespace
 
 QColor BgrColour(uint32_t bgr)
@@ -122,7 +123,8 @@ void TPortBoxPanel::UpdateToolTip()
 {
     // A red box says why (the device's error as the port words it), then what was lost.
     QStringList parts;
-    if (IndicatorShown() && m_indicatorColour == FailedColour && !Port->ErrorText().isEmpty())
+    const bool explains = m_indicatorColour == FailedColour || m_indicatorColour == WaitingColour;
+    if (IndicatorShown() && explains && !Port->ErrorText().isEmpty())
         parts << Port->ErrorText();
     if (m_lost > 0)
         parts << LostText(m_lost);
@@ -133,15 +135,20 @@ void TPortBoxPanel::UpdateToolTip()
 
 bool TPortBoxPanel::IndicatorShown() const { return !Indicator->isHidden(); }
 
-void TPortBoxPanel::ShowSettings()
+void TPortBoxPanel::ShowSettings() { PlaceSettings(); }
+
+void TPortBoxPanel::ShowWaiting(bool waiting)
 {
-    SettingsLabel->setText(SettingsText());
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
     PlaceSettings();
+    UpdateToolTip();
 }
 
 void TPortBoxPanel::PlaceSettings()
 {
-    const QString full = SettingsText();
+    const QString full = m_waiting ? QString::fromUtf8(PortWaitingText) : SettingsText();
     if (m_lost == 0 && m_refused == 0) {
         SettingsLabel->setText(full);
         SettingsLabel->adjustSize();

@@ -11,6 +11,8 @@ class QLabel;
 class TInterfaceSheet;
 
 inline constexpr int PortBoxHeight = 55;
+// The settings line of a lost port that waits for its device.
+inline constexpr char PortWaitingText[] = "Verbindung verloren - warte auf Gerät";
 inline constexpr uint32_t PortBoxColour = 0xDEDEDE;         // $00BBGGRR
 inline constexpr uint32_t PortBoxSelectedColour = 0xE1DEC4; // $00BBGGRR
 
@@ -33,6 +35,9 @@ public:
     uint64_t LostShown() const { return m_lost; }
     void ShowRefused(uint64_t refused, const QString &reason) override;
     uint64_t RefusedShown() const { return m_refused; }
+    // "Verbindung verloren - warte auf Gerät" in place of the settings line while waiting.
+    void ShowWaiting(bool waiting) override;
+    bool WaitingShown() const { return m_waiting; }
 
     // Rewrites the settings and filter lines from the port.
     virtual void UpdateBox();
@@ -84,6 +89,7 @@ private:
     uint64_t m_refused = 0;
     QString m_refusal; // why the last frame was refused
     bool m_selected = false;
+    bool m_waiting = false;
     uint32_t m_indicatorColour = 0;
 };
 

@@ -133,16 +133,18 @@ void TFileHandling::OpenClick()
     OpenFile(*chosen);
 }
 
-void TFileHandling::OpenFile(const QString &fileName)
+bool TFileHandling::OpenFile(const QString &fileName)
 {
     // Any file can be chosen; one that is no project (a text file, say) leaves the project as
     // it is, so that "Speichern" cannot overwrite that file with an empty project.
     if (!m_loader.IsProjectFile(fileName)) {
         Message(QString::fromUtf8(MsgOpenFailed));
-        return;
+        return false;
     }
     NewProject();
     m_loader.SetProjectFile(fileName);
+    if (BeforeLoad)
+        BeforeLoad();
     m_host.ShowLoadingCover(true);
     const bool ok = m_loader.Load();
     if (!ok)
@@ -152,6 +154,7 @@ void TFileHandling::OpenFile(const QString &fileName)
     m_host.SelectFirstSheetTab();
     m_host.ProjectSaved();
     UpdateTitle();
+    return ok;
 }
 
 void TFileHandling::SaveAsClick()

@@ -70,8 +70,9 @@ public:
     void OpenClick();
     void SaveClick();
     void SaveAsClick();
-    // Open without the dialog and without the question (the file given on the command line).
-    void OpenFile(const QString &fileName);
+    // Open without the dialog (also the file given on the command line). False when the file
+    // is no project or cannot be read; the user has been told.
+    bool OpenFile(const QString &fileName);
     // Before unsaved changes would be lost: asks "Speichern", "Verwerfen" or "Abbrechen" when
     // there are any. True when the caller may go on: nothing to lose, saved, or discarded.
     bool MayDiscardChanges();
@@ -85,6 +86,8 @@ public:
     TFileDialogs Dialogs;
     // Writes the project body to device; tests may replace it to make a write fail.
     std::function<bool(TFileLoad &, QIODevice &)> WriteBody;
+    // Runs before a file is read: settings whose key a file may lack go back to their default.
+    std::function<void()> BeforeLoad;
 
 private:
     // New without the question.

@@ -2,6 +2,7 @@
 
 #include "uFLBind.h"
 #include "uFileLoader.h"
+#include "uPorts.h"
 
 bool TSettings::ShowCompileState() const
 {
@@ -25,6 +26,20 @@ void TSettings::SetConsoleActive(bool on)
         m_hooks.SetConsoleActive(on);
 }
 
+bool TSettings::AutoReconnect() const
+{
+    return TQVPort::AutoReconnect();
+}
+
+void TSettings::SetAutoReconnect(bool on)
+{
+    TQVPort::SetAutoReconnect(on);
+    if (m_autoReconnectEntry)
+        m_autoReconnectEntry->SaveEnabled = on;
+    if (m_hooks.ShowAutoReconnect)
+        m_hooks.ShowAutoReconnect(on);
+}
+
 TFLSet *TSettings::FLInit(TFileLoad &loader, TSettings *settings)
 {
     TFLSet *set = loader.AddSet(QString::fromLatin1(GeneralSection),
@@ -34,5 +49,11 @@ TFLSet *TSettings::FLInit(TFileLoad &loader, TSettings *settings)
            &TSettings::SetShowCompileState);
     b.Bool(QStringLiteral("consoleActive"), &TSettings::ConsoleActive,
            &TSettings::SetConsoleActive);
+    TFLEintrag *autoReconnect = b.Bool(QStringLiteral("autoReconnect"), &TSettings::AutoReconnect,
+                                       &TSettings::SetAutoReconnect);
+    if (settings) {
+        settings->m_autoReconnectEntry = autoReconnect;
+        autoReconnect->SaveEnabled = settings->AutoReconnect();
+    }
     return set;
 }

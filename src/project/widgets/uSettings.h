@@ -5,6 +5,7 @@
 #include <functional>
 
 class TFileLoad;
+class TFLEintrag;
 class TFLSet;
 
 inline constexpr char GeneralSection[] = "QVGENERAL";
@@ -18,6 +19,7 @@ public:
         std::function<void(bool)> SetCompileStateShown;
         std::function<bool()> ConsoleActive;
         std::function<void(bool)> SetConsoleActive;
+        std::function<void(bool)> ShowAutoReconnect; // the check box follows the setting
     };
 
     explicit TSettings(THooks hooks) : m_hooks(std::move(hooks)) {}
@@ -26,10 +28,17 @@ public:
     void SetShowCompileState(bool on);
     bool ConsoleActive() const;
     void SetConsoleActive(bool on);
+    // "Automatisch neu verbinden". Its key is written only while it is on, so a project that
+    // does not use it keeps the bytes older files have; opening a file turns it off first
+    // (ResetForOpen), so a file without the key opens with it off.
+    bool AutoReconnect() const;
+    void SetAutoReconnect(bool on);
+    void ResetForOpen() { SetAutoReconnect(false); }
 
     // Registers "QVGENERAL" on loader with settings as its one target.
     static TFLSet *FLInit(TFileLoad &loader, TSettings *settings);
 
 private:
     THooks m_hooks;
+    TFLEintrag *m_autoReconnectEntry = nullptr;
 };

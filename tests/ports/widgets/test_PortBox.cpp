@@ -114,6 +114,32 @@ TEST_F(PortBoxLoss, TooltipTellsWhyTheBoxIsRedAndWhatWasLost)
     Port->Disconnect();
 }
 
+TEST_F(PortBoxLoss, APortWaitingForItsDeviceIsYellowAndSaysWhy)
+{
+    Port->SetErrorText(QStringLiteral("Verbindung verloren: Die Adresse 192.168.2.8 gehört zu "
+                                      "keiner Netzwerkschnittstelle dieses Rechners mehr."));
+    Port->ShowWaiting(true);
+    EXPECT_TRUE(Box->IndicatorShown());
+    EXPECT_EQ(Box->IndicatorColour(), 0x00FFFFu);
+    EXPECT_TRUE(Box->WaitingShown());
+    EXPECT_EQ(Box->SettingsLabel->text(), QString::fromUtf8(PortWaitingText));
+    EXPECT_EQ(Box->toolTip(), Port->ErrorText());
+
+    // "Trennen": red, with the same reason, and the settings line is back.
+    Port->ShowWaiting(false);
+    EXPECT_EQ(Box->IndicatorColour(), 0x0000FFu);
+    EXPECT_EQ(Box->SettingsLabel->text(), "192.168.2.8 /15005 | 192.168.2.7 /15005 |");
+    EXPECT_EQ(Box->toolTip(), Port->ErrorText());
+
+    // Back: no indicator, no waiting line.
+    Port->ShowWaiting(true);
+    Port->ShowBack();
+    EXPECT_FALSE(Box->IndicatorShown());
+    EXPECT_FALSE(Box->WaitingShown());
+    EXPECT_EQ(Box->SettingsLabel->text(), "192.168.2.8 /15005 | 192.168.2.7 /15005 |");
+    EXPECT_TRUE(Box->toolTip().isEmpty());
+}
+
 TEST_F(PortBoxLoss, TerminalRefreshMovesTheCountToTheBox)
 {
     TWiredTerminal term;
