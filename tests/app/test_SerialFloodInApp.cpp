@@ -118,8 +118,6 @@ protected:
         disp->SetSource(QStringLiteral("#1"));
         // The terminal view echoes every character of the line: the busiest path to the window.
         form->TerminalSheet->Actions->CheckBox->setChecked(true);
-        // The project made here counts as saved: closing the window asks nothing.
-        form->ProjectSaved();
     }
     void TearDown() override { form.reset(); }
 
