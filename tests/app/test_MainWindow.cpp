@@ -870,8 +870,9 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheConnectionInEveryState)
         udp->SetClientPort(QStringLiteral("9"));
         form->TabBar->SelectTab(ModeRun);
         form->ConnectClick();
-        if (settled)
+        if (settled) {
             ASSERT_TRUE(testsupport::WaitFor([&] { return Terminal()->Connected; }));
+        }
         form->close();
         EXPECT_FALSE(Terminal()->Connected);
         EXPECT_FALSE(udp->Connected);
