@@ -110,6 +110,12 @@ void TTerminalSheet::AddCommand(const QString &text, bool forwarded)
         m_pacer.Request();
 }
 
+void TTerminalSheet::AddFrame(QByteArrayView frame, bool forwarded)
+{
+    if (m_term.Active.load(std::memory_order_relaxed) && m_term.AddFrame(frame, forwarded))
+        m_pacer.Request();
+}
+
 bool TTerminalSheet::ShowChanges()
 {
     const TTerm::TChanges changes = m_term.Take();
