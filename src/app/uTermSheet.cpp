@@ -165,18 +165,33 @@ void TTerminalSheet::ListRows(const TTerm::TChanges &changes)
             skipped += from;
         }
     }
-    // The list holds CommandRows lines: the oldest make room, all of them in one step.
+    // The list holds CommandRows lines: the oldest make room. Once it is full its rows stay and
+    // only their texts move up, so an update changes no row of the view's model.
     const int incoming = int(changes.Rows.size() - from) + (skipped > 0 ? 1 : 0);
-    const int kept = std::min(CommandList->rowCount(), TTerm::CommandRows - incoming);
-    QAbstractItemModel *model = CommandList->model();
-    if (CommandList->rowCount() > kept)
-        model->removeRows(0, CommandList->rowCount() - kept);
-    model->insertRows(kept, incoming);
+    const int before = CommandList->rowCount();
+    const int after = std::min(before + incoming, TTerm::CommandRows);
+    const int kept = after - incoming; // rows that stay, moved up by before - kept
+    if (after > before)
+        CommandList->setRowCount(after);
+    const auto setCell = [&](int r, int c, const QString &text) {
+        if (QTableWidgetItem *item = CommandList->item(r, c)) {
+            if (item->text() != text)
+                item->setText(text);
+        } else {
+            CommandList->setItem(r, c, new QTableWidgetItem(text));
+        }
+    };
+    for (int r = 0; r < kept; ++r) {
+        const int source = r + before - kept;
+        if (source == r)
+            continue;
+        for (int c = 0; c < 2; ++c)
+            setCell(r, c, CommandList->item(source, c)->text());
+    }
     int r = kept;
     const auto setRow = [&](const QString &text, bool forwarded) {
-        CommandList->setItem(r, 0, new QTableWidgetItem(text));
-        CommandList->setItem(r, 1,
-                             new QTableWidgetItem(forwarded ? QStringLiteral("x") : QString()));
+        setCell(r, 0, text);
+        setCell(r, 1, forwarded ? QStringLiteral("x") : QString());
         ++r;
     };
     if (skipped > 0)
