@@ -89,6 +89,9 @@ void BM_TermShowAfterFlood(benchmark::State &state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_TermShowAfterFlood)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TermShowAfterFlood)
+    ->DenseRange(0, 2)
+    ->MeasureProcessCPUTime() // painting spreads large fills over Qt's own threads
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

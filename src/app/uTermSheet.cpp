@@ -1,5 +1,6 @@
 #include "uTermSheet.h"
 
+#include "uBandedPaint.h"
 #include "uPorts.h"
 #include "uViewActions.h"
 
@@ -38,6 +39,7 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     Actions = new TViewActions(QStringLiteral("Terminal aktiv"), actionHost ? actionHost : this);
 
     Memo1 = new QPlainTextEdit(this);
+    PaintInBands(Memo1);
     Memo1->setReadOnly(true);
     Memo1->setFont(LucidaConsole());
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -66,6 +68,7 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     CommandList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     CommandList->setColumnWidth(1, MarkColumnWidth);
     CommandList->setFont(LucidaConsole());
+    PaintInBands(CommandList);
 
     auto *listBox = new QWidget(this);
     auto *listLayout = new QVBoxLayout(listBox);
