@@ -22,9 +22,9 @@ BENCHMARK(BM_TermAddChars)->Arg(1)->Arg(16)->Arg(1024);
 void BM_TermAddCommand(benchmark::State &state)
 {
     TTerm term;
-    const QString frame = QStringLiteral("'#1F10;'");
+    const QByteArray frame = "#1F10;";
     for (auto _ : state)
-        benchmark::DoNotOptimize(term.AddCommand(frame, true));
+        benchmark::DoNotOptimize(term.AddFrame(frame, true));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_TermAddCommand);
@@ -34,11 +34,11 @@ void BM_TermTakeFull(benchmark::State &state)
 {
     TTerm term;
     const QByteArray screen(TTerm::Lines * TTerm::Columns - 1, 'b');
-    const QString frame = QStringLiteral("'#1F10;'");
+    const QByteArray frame = "#1F10;";
     for (auto _ : state) {
         term.AddChars(screen);
         for (int i = 0; i < TTerm::CommandRows; ++i)
-            term.AddCommand(frame, false);
+            term.AddFrame(frame, false);
         benchmark::DoNotOptimize(term.Take());
     }
 }
@@ -54,10 +54,9 @@ void BM_TermEchoDatagram(benchmark::State &state)
     TTerminalSheet sheet;
     sheet.SetActive(true);
     const QByteArray frame = "#1F123,45;";
-    const QString command = QStringLiteral("'#1F123,45;'");
     for (auto _ : state) {
         sheet.AddChars(frame);
-        sheet.AddCommand(command, true);
+        sheet.AddFrame(frame, true);
         sheet.AddChars("\\");
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -82,7 +81,7 @@ void BM_TermShowAfterFlood(benchmark::State &state)
             if (chars)
                 sheet.AddChars(frame);
             if (frames)
-                sheet.AddCommand(QStringLiteral("'#1F%1;'").arg(++n), true);
+                sheet.AddFrame("#1F" + QByteArray::number(++n) + ';', true);
             if (chars)
                 sheet.AddChars("\\");
         }
@@ -90,6 +89,9 @@ void BM_TermShowAfterFlood(benchmark::State &state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_TermShowAfterFlood)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TermShowAfterFlood)
+    ->DenseRange(0, 2)
+    ->MeasureProcessCPUTime() // painting spreads large fills over Qt's own threads
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -198,6 +198,21 @@ struct TPaintCount : QObject
     int Count = 0;
 };
 
+// Shows the view and lets it paint once: the first paint (fonts, style, layout) is no cost of the
+// input, which each iteration counts.
+void ShowPainted(QWidget &view, QWidget *viewport)
+{
+    TPaintCount painted;
+    viewport->installEventFilter(&painted);
+    view.resize(1000, 700);
+    view.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (painted.Count == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    viewport->removeEventFilter(&painted);
+}
+
 // devsim's kind of stream: one number frame per datagram, on the instrument's channel.
 std::vector<QByteArray> NumberDatagrams()
 {
@@ -232,8 +247,7 @@ void BM_TermViewFlood(benchmark::State &state)
         return;
     }
     TTerminalSheet sheet;
-    sheet.resize(1000, 700);
-    sheet.show();
+    ShowPainted(sheet, sheet.Memo1->viewport());
     sheet.SetActive(state.range(0) != 0); // only the first port (this one) echoes
     TPaintCount memoPaints, listPaints;
     sheet.Memo1->viewport()->installEventFilter(&memoPaints);
@@ -265,8 +279,7 @@ void BM_ConsoleViewFlood(benchmark::State &state)
         return;
     }
     TConsoleSheet console;
-    console.resize(1000, 700);
-    console.show();
+    ShowPainted(console, console.Memo1->viewport());
     console.SetActive(true);
     rig.Term.SetConsole(&console);
     const auto datagrams = ConsoleDatagrams(int(state.range(0)));

@@ -1,5 +1,6 @@
 #include "uConsoleSheet.h"
 
+#include "uBandedPaint.h"
 #include "uViewActions.h"
 
 #include <QCheckBox>
@@ -110,6 +111,7 @@ TConsoleSheet::TConsoleSheet(QWidget *parent, QWidget *actionHost) : QWidget(par
     Actions = new TViewActions(QStringLiteral("Konsole aktiv"), actionHost ? actionHost : this);
 
     Memo1 = new QPlainTextEdit(this);
+    PaintInBands(Memo1);
     Memo1->setReadOnly(true);
     QFont font(QStringLiteral("Lucida Console"));
     font.setStyleHint(QFont::Monospace);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-TTerm::TTerm() : m_takeCopy(size_t(Lines) * Columns) { Clear(); }
+TTerm::TTerm() : m_takeCopy(size_t(Lines) * Columns)
+{
+    m_takeRows.reserve(CommandRows);
+    Clear();
+}
 
 void TTerm::PutChar(char32_t c)
 {
@@ -40,11 +44,8 @@ bool TTerm::AddChars(QByteArrayView chars)
     return staged;
 }
 
-bool TTerm::AddCommand(const QString &text, bool forwarded)
+TTerm::TStagedRow &TTerm::NextRow(bool forwarded)
 {
-    if (text.isEmpty())
-        return false;
-    std::lock_guard<std::mutex> lock(ScreenLock);
     ++m_commandCount;
     // The list shows only the newest rows: an older one still waiting would be scrolled out
     // before it is drawn, so it is only counted.
@@ -53,11 +54,41 @@ bool TTerm::AddCommand(const QString &text, bool forwarded)
         --m_rowsStaged;
         ++m_skipped;
     }
-    TCommandRow &row = m_rows[size_t((m_rowsFirst + m_rowsStaged) % CommandRows)];
+    TStagedRow &row = m_rows[size_t((m_rowsFirst + m_rowsStaged) % CommandRows)];
     row.Number = m_commandCount;
-    row.Text = text;
     row.Forwarded = forwarded;
     ++m_rowsStaged;
+    return row;
+}
+
+bool TTerm::AddCommand(const QString &text, bool forwarded)
+{
+    if (text.isEmpty())
+        return false;
+    const QByteArray bytes = TextToWire(text);
+    const QByteArrayView fit =
+        QByteArrayView(bytes).first(CompleteUtf8Length(QByteArrayView(bytes).first(
+            std::min<qsizetype>(bytes.size(), TStagedRow::Capacity))));
+    std::lock_guard<std::mutex> lock(ScreenLock);
+    TStagedRow &row = NextRow(forwarded);
+    std::memcpy(row.Bytes.data(), fit.data(), size_t(fit.size()));
+    row.Length = int(fit.size());
+    return true;
+}
+
+bool TTerm::AddFrame(QByteArrayView frame, bool forwarded)
+{
+    if (frame.isEmpty())
+        return false;
+    // Frames are cut at MaxFrameLength; a longer one would be cut here on a character boundary.
+    if (frame.size() > MaxFrameLength)
+        frame = frame.first(CompleteUtf8Length(frame.first(MaxFrameLength)));
+    std::lock_guard<std::mutex> lock(ScreenLock);
+    TStagedRow &row = NextRow(forwarded);
+    row.Bytes[0] = '\'';
+    std::memcpy(row.Bytes.data() + 1, frame.data(), size_t(frame.size()));
+    row.Bytes[size_t(frame.size()) + 1] = '\'';
+    row.Length = int(frame.size()) + 2;
     return true;
 }
 
@@ -82,17 +113,29 @@ TTerm::TChanges TTerm::Take()
                 std::memcpy(to, Screen[size_t(i)].data(), sizeof Screen[0]);
             m_firstChanged = Lines;
         }
-        for (int i = 0; i < m_rowsStaged; ++i)
-            changes.Rows.push_back(std::move(m_rows[size_t((m_rowsFirst + i) % CommandRows)]));
+        m_takeRows.clear();
+        for (int i = 0; i < m_rowsStaged; ++i) {
+            const TStagedRow &from = m_rows[size_t((m_rowsFirst + i) % CommandRows)];
+            TStagedRow &to = m_takeRows.emplace_back();
+            to.Number = from.Number;
+            to.Forwarded = from.Forwarded;
+            to.Length = from.Length;
+            std::memcpy(to.Bytes.data(), from.Bytes.data(), size_t(from.Length));
+        }
         m_rowsFirst = 0;
         m_rowsStaged = 0;
         changes.Skipped = std::exchange(m_skipped, 0);
     }
-    if (changes.Skipped > 0) {
-        // Rows were skipped only because the list was full; the line that tells their count
-        // takes the place of the oldest row.
-        changes.Rows.erase(changes.Rows.begin());
+    // Rows were skipped only because the list was full; the line that tells their count takes
+    // the place of the oldest row.
+    const size_t firstRow = changes.Skipped > 0 ? 1 : 0;
+    if (changes.Skipped > 0)
         ++changes.Skipped;
+    for (size_t i = firstRow; i < m_takeRows.size(); ++i) {
+        const TStagedRow &row = m_takeRows[i];
+        changes.Rows.push_back({row.Number,
+                                WireToText(QByteArrayView(row.Bytes.data(), row.Length)),
+                                row.Forwarded});
     }
     if (firstLine >= 0) {
         changes.FirstLine = firstLine;
@@ -118,8 +161,8 @@ void TTerm::Clear()
     Dirty = false;
     m_firstChanged = Lines;
     m_commandCount = 0;
-    for (TCommandRow &row : m_rows)
-        row = TCommandRow();
+    for (TStagedRow &row : m_rows)
+        row.Length = 0;
     m_rowsFirst = 0;
     m_rowsStaged = 0;
     m_skipped = 0;

@@ -6,7 +6,10 @@
 // Receive threads write under ScreenLock; the user-interface thread takes what changed. What waits
 // is bounded whatever the rate: the screen is fixed, and of the frames only as many as the list
 // shows wait, the others being counted. A take holds the lock for copies of bounded size only, so
-// a receive thread never waits for the view to format or lay out text.
+// a receive thread never waits for the view to format or lay out text. A frame waits as the bytes
+// it came as, in a slot of fixed size: staging allocates nothing, and only the frames that are
+// taken become text.
+#include "uChannelFilter.h"
 #include "uWireText.h"
 
 #include <QByteArrayView>
@@ -59,7 +62,9 @@ public:
     // a column holds one character, and a character split between two calls waits for its
     // rest.
     bool AddChars(QByteArrayView chars);
+    // A row's text as it is listed, or a received frame, listed between apostrophes.
     bool AddCommand(const QString &text, bool forwarded);
+    bool AddFrame(QByteArrayView frame, bool forwarded);
 
     // User-interface thread. The view starts empty, takes every change and forgets what it shows
     // whenever Clear is called.
@@ -72,7 +77,21 @@ public:
     size_t StagedRows() const;
 
 private:
+    // A row waiting to be taken: its text as UTF-8 bytes.
+    struct TStagedRow
+    {
+        // A frame and its apostrophes; a frame's text as well, where each of its bytes may
+        // become a Latin-1 character of two bytes. A longer text is cut.
+        static constexpr int Capacity = 2 * MaxFrameLength + 2;
+        uint32_t Number = 0;
+        bool Forwarded = false;
+        int Length = 0;
+        std::array<char, Capacity> Bytes;
+    };
+
     void PutChar(char32_t c);
+    // Takes a slot for the next row, pushing out the oldest waiting one when all are taken.
+    TStagedRow &NextRow(bool forwarded);
 
     mutable std::mutex ScreenLock;
     std::array<std::array<char32_t, Columns>, Lines> Screen{};
@@ -83,10 +102,12 @@ private:
     int m_firstChanged = 0; // the lowest line written since the last take; Lines when none
     uint32_t m_commandCount = 0;
     // The newest frames not yet taken, as a ring, and how many older ones were pushed out.
-    std::array<TCommandRow, CommandRows> m_rows;
+    std::array<TStagedRow, CommandRows> m_rows;
     int m_rowsFirst = 0;
     int m_rowsStaged = 0;
     uint64_t m_skipped = 0;
-    // The user-interface thread's copy of the changed lines, formatted after the lock is gone.
+    // The user-interface thread's copies of the changed lines and of the rows, formatted after
+    // the lock is gone.
     std::vector<char32_t> m_takeCopy;
+    std::vector<TStagedRow> m_takeRows;
 };

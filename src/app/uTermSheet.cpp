@@ -1,5 +1,6 @@
 #include "uTermSheet.h"
 
+#include "uBandedPaint.h"
 #include "uPorts.h"
 #include "uViewActions.h"
 
@@ -38,6 +39,7 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     Actions = new TViewActions(QStringLiteral("Terminal aktiv"), actionHost ? actionHost : this);
 
     Memo1 = new QPlainTextEdit(this);
+    PaintInBands(Memo1);
     Memo1->setReadOnly(true);
     Memo1->setFont(LucidaConsole());
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -66,6 +68,7 @@ TTerminalSheet::TTerminalSheet(QWidget *parent, QWidget *actionHost) : QWidget(p
     CommandList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     CommandList->setColumnWidth(1, MarkColumnWidth);
     CommandList->setFont(LucidaConsole());
+    PaintInBands(CommandList);
 
     auto *listBox = new QWidget(this);
     auto *listLayout = new QVBoxLayout(listBox);
@@ -107,6 +110,12 @@ void TTerminalSheet::AddChars(QByteArrayView chars)
 void TTerminalSheet::AddCommand(const QString &text, bool forwarded)
 {
     if (m_term.Active.load(std::memory_order_relaxed) && m_term.AddCommand(text, forwarded))
+        m_pacer.Request();
+}
+
+void TTerminalSheet::AddFrame(QByteArrayView frame, bool forwarded)
+{
+    if (m_term.Active.load(std::memory_order_relaxed) && m_term.AddFrame(frame, forwarded))
         m_pacer.Request();
 }
 
@@ -159,18 +168,33 @@ void TTerminalSheet::ListRows(const TTerm::TChanges &changes)
             skipped += from;
         }
     }
-    // The list holds CommandRows lines: the oldest make room, all of them in one step.
+    // The list holds CommandRows lines: the oldest make room. Once it is full its rows stay and
+    // only their texts move up, so an update changes no row of the view's model.
     const int incoming = int(changes.Rows.size() - from) + (skipped > 0 ? 1 : 0);
-    const int kept = std::min(CommandList->rowCount(), TTerm::CommandRows - incoming);
-    QAbstractItemModel *model = CommandList->model();
-    if (CommandList->rowCount() > kept)
-        model->removeRows(0, CommandList->rowCount() - kept);
-    model->insertRows(kept, incoming);
+    const int before = CommandList->rowCount();
+    const int after = std::min(before + incoming, TTerm::CommandRows);
+    const int kept = after - incoming; // rows that stay, moved up by before - kept
+    if (after > before)
+        CommandList->setRowCount(after);
+    const auto setCell = [&](int r, int c, const QString &text) {
+        if (QTableWidgetItem *item = CommandList->item(r, c)) {
+            if (item->text() != text)
+                item->setText(text);
+        } else {
+            CommandList->setItem(r, c, new QTableWidgetItem(text));
+        }
+    };
+    for (int r = 0; r < kept; ++r) {
+        const int source = r + before - kept;
+        if (source == r)
+            continue;
+        for (int c = 0; c < 2; ++c)
+            setCell(r, c, CommandList->item(source, c)->text());
+    }
     int r = kept;
     const auto setRow = [&](const QString &text, bool forwarded) {
-        CommandList->setItem(r, 0, new QTableWidgetItem(text));
-        CommandList->setItem(r, 1,
-                             new QTableWidgetItem(forwarded ? QStringLiteral("x") : QString()));
+        setCell(r, 0, text);
+        setCell(r, 1, forwarded ? QStringLiteral("x") : QString());
         ++r;
     };
     if (skipped > 0)

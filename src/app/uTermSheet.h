@@ -32,6 +32,7 @@ public:
     // TEchoSink, called on a receive thread.
     void AddChars(QByteArrayView chars) override;
     void AddCommand(const QString &text, bool forwarded) override;
+    void AddFrame(QByteArrayView frame, bool forwarded) override;
 
     // User-interface thread. Flush shows what changed, paced (TViewPacer).
     void Flush() { m_pacer.Flush(); }

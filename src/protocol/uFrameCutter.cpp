@@ -32,6 +32,11 @@ qsizetype IndexOf(QByteArrayView s, char c, qsizetype from)
 TEchoSink *EchoSink() { return g_echoSink.load(std::memory_order_acquire); }
 void SetEchoSink(TEchoSink *sink) { g_echoSink.store(sink, std::memory_order_release); }
 
+void TEchoSink::AddFrame(QByteArrayView frame, bool forwarded)
+{
+    AddCommand(u'\'' + WireToText(frame) + u'\'', forwarded);
+}
+
 void CleanInPlace(char *data, qsizetype length)
 {
     // Control characters are rare: eight bytes at a time are tested for one (a byte below 32
@@ -133,7 +138,7 @@ void TDatagramFrames::Finish(const TDecodeAllFn &decodeAll, TEchoSink *echo)
                 const qsizetype end = m_frameEnds[i];
                 echo->AddChars(d.Bytes.sliced(p, end - p));
                 p = end;
-                echo->AddCommand(u'\'' + WireToText(m_frames[i]) + u'\'', forwarded[i]);
+                echo->AddFrame(m_frames[i], forwarded[i]);
             }
             if (p < d.Bytes.size())
                 echo->AddChars(d.Bytes.sliced(p));
@@ -160,7 +165,7 @@ void TFrameCutter::Finish(QByteArrayView frame, TEchoSink *echo)
 {
     const bool forwarded = m_decode ? m_decode(frame) : false;
     if (echo)
-        echo->AddCommand(u'\'' + WireToText(frame) + u'\'', forwarded);
+        echo->AddFrame(frame, forwarded);
 }
 
 void TFrameCutter::FeedStream(QByteArrayView bytes, TEchoSink *echo)

@@ -24,6 +24,9 @@ public:
     virtual void AddChars(QByteArrayView chars) = 0;
     // A decoded frame between two apostrophes; forwarded gives its "x" mark.
     virtual void AddCommand(const QString &text, bool forwarded) = 0;
+    // A decoded frame as received. By default its text goes to AddCommand; a view that shows
+    // only some of the frames keeps the bytes and makes text of those it shows.
+    virtual void AddFrame(QByteArrayView frame, bool forwarded);
 };
 
 // The terminal view's sink; installed once by the user interface before any port connects.

@@ -6,6 +6,7 @@
 #include "uRunSheet.h"
 #include "uSheetBckgnd.h"
 #include "uSheetList.h"
+#include "uSnapshots.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,30 +18,6 @@ TEditMode *Edit()
     return RunSheet() ? &RunSheet()->Edit() : nullptr;
 }
 
-// Every grab of a widget switches its whole window's updates off and on again, which marks every
-// widget of the window for repainting: with many snapshots taken at once that costs the number
-// of snapshots times the number of widgets. Held off around the batch, it is done once.
-class TWindowUpdatesHeld
-{
-public:
-    explicit TWindowUpdatesHeld(QWidget *w) : m_window(w->window())
-    {
-        m_held = m_window->updatesEnabled();
-        if (m_held)
-            m_window->setUpdatesEnabled(false);
-    }
-    ~TWindowUpdatesHeld()
-    {
-        if (m_held)
-            m_window->setUpdatesEnabled(true);
-    }
-    TWindowUpdatesHeld(const TWindowUpdatesHeld &) = delete;
-    TWindowUpdatesHeld &operator=(const TWindowUpdatesHeld &) = delete;
-
-private:
-    QWidget *m_window;
-    bool m_held = false;
-};
 } // namespace
 
 // --- TEditPanel
@@ -62,9 +39,7 @@ void TEditPanel::RemoveEditComp(TEditCompView *c)
 
 void TEditPanel::RefreshAll()
 {
-    TWindowUpdatesHeld held(this);
-    for (TEditCompView *c : m_editComps)
-        c->Refresh();
+    TakeSnapshots(m_sheet, m_editComps);
 }
 
 void TEditPanel::paintEvent(QPaintEvent *)
@@ -81,10 +56,11 @@ void TEditPanel::RefreshClipped()
         return;
     if (FileLoad() && FileLoad()->Loading())
         return; // the sheet change after the read takes every picture
-    TWindowUpdatesHeld held(this);
+    std::vector<TEditCompView *> clipped;
     for (TEditCompView *c : m_editComps)
         if (c->Clipped())
-            c->Refresh();
+            clipped.push_back(c);
+    TakeSnapshots(m_sheet, clipped);
 }
 
 void TEditPanel::resizeEvent(QResizeEvent *event)
@@ -132,15 +108,24 @@ TEditCompView::~TEditCompView()
 
 void TEditCompView::Refresh()
 {
+    const QRect visible = TakeBounds();
+    SetPicture(visible.isEmpty() ? QPixmap() : m_element->grab(visible));
+}
+
+QRect TEditCompView::TakeBounds()
+{
     const QRect bounds = m_element->geometry();
     setGeometry(bounds);
-    m_picture = QPixmap();
     const QRect shown = m_panel->Sheet()->ShownRect() & m_panel->rect();
     const QRect visible = bounds.intersected(shown).translated(-bounds.topLeft());
     m_pictureAt = visible.isEmpty() ? QPoint() : visible.topLeft();
     m_clipped = visible != QRect(QPoint(0, 0), bounds.size());
-    if (!visible.isEmpty())
-        m_picture = m_element->grab(visible);
+    return visible;
+}
+
+void TEditCompView::SetPicture(const QPixmap &picture)
+{
+    m_picture = picture;
     update();
 }
 

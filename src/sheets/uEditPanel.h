@@ -57,6 +57,10 @@ public:
     TEditPanel *Panel() const { return m_panel; }
     // Takes the instrument's bounds and lets it paint its visible part into the picture.
     void Refresh();
+    // Takes the instrument's bounds and returns the part of it that the sheet shows, in the
+    // instrument's coordinates; the picture of that part is then given with SetPicture.
+    QRect TakeBounds();
+    void SetPicture(const QPixmap &picture);
     const QPixmap &Picture() const { return m_picture; }
     // Where the picture lies in the snapshot (the instrument's coordinates).
     QPoint PictureAt() const { return m_pictureAt; }

@@ -589,12 +589,14 @@ TEST_F(TermSheetTest, Utf8CharactersTakeOneColumnAndSurviveSplitReads)
     sheet.Flush();
     EXPECT_EQ(sheet.Memo1->toPlainText(), QString(79, u'a') + QStringLiteral("ü\nü"));
 
-    // The decoded frame in the list reads as UTF-8 too.
+    // The decoded frame in the list reads as UTF-8 too; a stray byte is its Latin-1 character.
     TFrameCutter cutter([](QByteArrayView) { return true; });
     cutter.FeedStream(U8(u8"#25SGrüße;"), &sheet);
+    cutter.FeedStream("#26S\xB0" + QByteArray(249, '\xFC') + ';', &sheet); // a full frame
     sheet.Flush();
-    ASSERT_GE(sheet.CommandList->rowCount(), 1);
-    EXPECT_EQ(Row(sheet.CommandList->rowCount() - 1, 0), QStringLiteral("1 | '#25SGrüße;'"));
+    ASSERT_EQ(sheet.CommandList->rowCount(), 2);
+    EXPECT_EQ(Row(0, 0), QStringLiteral("1 | '#25SGrüße;'"));
+    EXPECT_EQ(Row(1, 0), QStringLiteral("2 | '#26S°") + QString(249, u'ü') + QStringLiteral(";'"));
 }
 
 } // namespace

@@ -30,6 +30,32 @@ TEST(EditMode, EnterShowsOverlaysWithSnapshotsOfTheInstruments)
     EXPECT_FALSE(env.Current()->EditPanel()->isVisible());
 }
 
+// Snapshots taken together show each instrument as it paints itself alone: nothing of the
+// instruments it overlaps, above or below it, nor of the sheet.
+TEST(EditMode, SnapshotsOfOverlappingInstrumentsShowEachOnItsOwn)
+{
+    TSheetEnv env;
+    const uint32_t colours[] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FF00FF};
+    std::vector<TQVNumericDisp *> displays;
+    for (int i = 0; i < 10; ++i) {
+        TQVNumericDisp *d = env.NewDisp(20 + (i % 5) * 60, 30 + (i / 5) * 25);
+        d->SetBckGndColor(colours[i % 5]);
+        d->SetDenom(QStringLiteral("Anzeige %1").arg(i));
+        displays.push_back(d);
+    }
+    displays.push_back(env.NewDisp(790, 100)); // cut at the sheet's edge
+    env.Host->EnterEditMode();
+    for (size_t i = 0; i < displays.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "display " << i);
+        TEditCompView *v = View(displays[i]);
+        ASSERT_FALSE(v->Picture().isNull());
+        const QRect part(v->PictureAt(), v->Picture().size());
+        const QImage alone = displays[i]->grab(part).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(v->Picture().toImage().convertToFormat(QImage::Format_ARGB32), alone);
+    }
+    EXPECT_TRUE(View(displays.back())->Clipped());
+}
+
 TEST(EditMode, TheSheetsTellEveryInstrumentWhetherEditModeIsOn)
 {
     TSheetEnv env;
