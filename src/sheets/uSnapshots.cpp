@@ -115,6 +115,14 @@ void TakeSnapshots(TSheet *sheet, const std::vector<TEditCompView *> &views)
     for (const TShot &shot : shots)
         area |= shot.Shown;
     const qreal ratio = sheet->devicePixelRatioF();
+    // A shown area of a large page would make one canvas of hundreds of megabytes: beyond this
+    // bound each instrument is rendered on its own, as before.
+    constexpr qreal MaxCanvasPixels = 4096.0 * 4096.0;
+    if (qreal(area.width()) * area.height() * ratio * ratio > MaxCanvasPixels) {
+        for (const TShot &shot : shots)
+            shot.View->SetPicture(shot.Element->grab(shot.Shown.translated(-shot.Element->pos())));
+        return;
+    }
     QPixmap canvas(area.size() * ratio);
     canvas.setDevicePixelRatio(ratio);
     TSheetPaintHeld held(sheet);

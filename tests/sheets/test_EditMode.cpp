@@ -56,6 +56,25 @@ TEST(EditMode, SnapshotsOfOverlappingInstrumentsShowEachOnItsOwn)
     EXPECT_TRUE(View(displays.back())->Clipped());
 }
 
+// Instruments spread over a page larger than one canvas may cover are still shown each on its own.
+TEST(EditMode, SnapshotsOnAVeryLargeSheetShowEachInstrument)
+{
+    TSheetEnv env;
+    env.Host->resize(4600, 4000);
+    std::vector<TQVNumericDisp *> displays{env.NewDisp(10, 10), env.NewDisp(4400, 3850)};
+    displays[0]->SetBckGndColor(0x000000FF);
+    displays[1]->SetBckGndColor(0x0000FF00);
+    env.Host->EnterEditMode();
+    for (TQVNumericDisp *d : displays) {
+        TEditCompView *v = View(d);
+        ASSERT_FALSE(v->Picture().isNull());
+        const QRect part(v->PictureAt(), v->Picture().size());
+        EXPECT_EQ(v->Picture().toImage().convertToFormat(QImage::Format_ARGB32),
+                  d->grab(part).toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_FALSE(v->Clipped());
+    }
+}
+
 TEST(EditMode, TheSheetsTellEveryInstrumentWhetherEditModeIsOn)
 {
     TSheetEnv env;
