@@ -93,6 +93,7 @@ void TConnection::Step()
             m_step.start(OpeningPollMs);
             return;
         }
+        port->FinishOpening(); // a broker may have answered (or refused) already
         if (!port->Connected)
             m_allOpen = false;
         m_step.start(0); // the box shows its result before the next port opens

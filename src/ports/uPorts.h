@@ -67,6 +67,8 @@ public:
     virtual void Connect();
     // A kind whose device answers later (a broker) is Opening after Connect until it has; the
     // connection object then calls FinishOpening, which sets Connected and runs the base part.
+    // It is called after every Connect that is not Opening, since the answer may come at once;
+    // for the other kinds it does nothing.
     virtual bool Opening() const { return false; }
     virtual void FinishOpening() {}
     virtual void Disconnect() = 0;

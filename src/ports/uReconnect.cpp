@@ -142,8 +142,11 @@ bool TReconnector::Reopen(TQVPort *port)
         open = false; // its address is still away: binding would fail or take another's
     } else {
         port->Connect();
+        if (port->Opening())
+            return false; // Poll looks again at the next tick
+        port->FinishOpening();
         open = port->Connected;
-        if (!open && !port->Opening())
+        if (!open)
             port->Disconnect();
     }
     // While it waits, the box keeps saying why the device went, not why a try failed.

@@ -254,16 +254,21 @@ TEST_F(MqttPortTest, ABrokerThatIsNotThereFailsAtOnceWithTheReason)
 {
     auto boxes = std::make_shared<std::vector<uint32_t>>();
     TQVPort::SetPortBoxFactory([boxes](TQVPort *) { return std::make_unique<TBoxSpy>(boxes); });
-    auto *port = NewPort(); // no broker: a free port where nobody listens
+    TRefusingTcpPort nobody;
+    ASSERT_NE(nobody.Port(), 0);
+    auto *port = NewPort();
+    port->SetBrokerPort(nobody.Port());
     EXPECT_FALSE(Rig.Term.ConnectNow());
     EXPECT_TRUE(port->ErrorText().contains(QStringLiteral("Broker nicht erreichbar")))
         << port->ErrorText().toStdString();
+    ASSERT_FALSE(boxes->empty());
     EXPECT_EQ(boxes->back(), 0x0000FFu);
 
     // The connection test shows the same result, and green once a broker is there.
     ASSERT_TRUE(StartBroker());
     port->SetBrokerPort(Broker->Port());
     Rig.Term.TestNow();
+    ASSERT_FALSE(boxes->empty());
     EXPECT_EQ(boxes->back(), 0x008000u);
     EXPECT_FALSE(Rig.Term.Connected);
 }

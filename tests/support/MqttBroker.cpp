@@ -69,6 +69,23 @@ int FreeTcpPort()
     return port;
 }
 
+TRefusingTcpPort::TRefusingTcpPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) == 0
+        && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&sa), &len) == 0)
+        m_port = ntohs(sa.sin_port);
+}
+
+TRefusingTcpPort::~TRefusingTcpPort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 TMqttBroker::TMqttBroker(TOptions options) : m_options(std::move(options)) {}
 
 TMqttBroker::~TMqttBroker() { Stop(); }
@@ -147,9 +164,21 @@ bool TMqttBroker::Start()
         m_error = QStringLiteral("no temporary directory");
         return false;
     }
-    if (m_port == 0)
-        m_port = FreeTcpPort(); // a restart keeps the port, as a real broker does
-    if (m_port == 0 || !WriteConfig())
+    if (m_port != 0)
+        return Launch(); // a restart keeps the port, as a real broker does
+    // A free port may be taken by another program before the broker binds it: take another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_port = FreeTcpPort();
+        if (m_port != 0 && Launch())
+            return true;
+    }
+    m_port = 0;
+    return false;
+}
+
+bool TMqttBroker::Launch()
+{
+    if (!WriteConfig())
         return false;
     if (!m_process.Start(BrokerProgram(),
                          {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("broker.conf"))})) {
@@ -164,7 +193,7 @@ bool TMqttBroker::Start()
             return ready || m_process.Ended();
         },
         std::chrono::seconds(10));
-    if (ready)
+    if (ready && !m_process.Ended())
         return true;
     m_error = settled ? QStringLiteral("mosquitto ended at start")
                       : QStringLiteral("mosquitto does not listen on port %1").arg(m_port);

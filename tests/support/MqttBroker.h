@@ -45,6 +45,8 @@ public:
     QString Error() const { return m_error; }
 
 private:
+    // Starts the broker on m_port and waits until it accepts connections.
+    bool Launch();
     bool WriteConfig();
     bool MakeCertificate();
     bool MakePasswordFile();
@@ -58,3 +60,19 @@ private:
 
 // A free TCP port on 127.0.0.1 (nobody listens there at the moment of asking).
 int FreeTcpPort();
+
+// A port on 127.0.0.1 that refuses every connection while this object lives: bound, never
+// listening, so that no other program can start listening there meanwhile.
+class TRefusingTcpPort
+{
+public:
+    TRefusingTcpPort();
+    ~TRefusingTcpPort();
+    TRefusingTcpPort(const TRefusingTcpPort &) = delete;
+    TRefusingTcpPort &operator=(const TRefusingTcpPort &) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
