@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev
           libgtest-dev libgmock-dev libbenchmark-dev
+          libmosquitto-dev mosquitto openssl  # the MQTT port; its tests start a broker with a test certificate
           qt6-translations-l10n  # Qt's German dialog texts
           clang-14 libclang-rt-14-dev llvm-14)  # clang for the fuzz targets, llvm for symbols
 for option in "$@"; do

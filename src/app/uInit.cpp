@@ -85,6 +85,7 @@ void Init(TMainForm &form)
     QObject::connect(form.BitBtnEntf, &TRibbonButton::Clicked, page, &TInterfaceSheet::BitBtnEntfClick);
     QObject::connect(form.BitBtnCom, &TRibbonButton::Clicked, page, &TInterfaceSheet::BitBtnComClick);
     QObject::connect(form.BitBtnUDP, &TRibbonButton::Clicked, page, &TInterfaceSheet::BitBtnUDPClick);
+    QObject::connect(form.BitBtnMqtt, &TRibbonButton::Clicked, page, &TInterfaceSheet::BitBtnMqttClick);
     QObject::connect(form.ButtonTest, &TRibbonButton::Clicked, page, &TInterfaceSheet::ButtonTestClick);
     InstallLastErrorBox();
 

@@ -77,7 +77,7 @@ public:
     TRibbonButton *ButtonKanalliste, *ButtonHintergrund;
     QWidget *ConsoleActionHost, *TermActionHost; // receive the views' "Aktion" groups
     TRibbonButton *ButtonConnect2, *ButtonDisconnect2, *ButtonConnect3, *ButtonDisconnect3;
-    TRibbonButton *BitBtnEntf, *BitBtnCom, *BitBtnUDP, *ButtonTest;
+    TRibbonButton *BitBtnEntf, *BitBtnCom, *BitBtnUDP, *BitBtnMqtt, *ButtonTest;
     QCheckBox *CheckBoxAutoReconnect; // "Automatisch neu verbinden", a project setting
 
     // --- work area and the forms it hosts (made by Init)

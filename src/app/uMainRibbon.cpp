@@ -268,6 +268,19 @@ void TMainForm::BuildInterfacePage()
     g = AddGroup(PageInterface, QString::fromUtf8(GroupHinzufuegen), row);
     BitBtnCom = AddButton(g, row, QString::fromUtf8(CaptionSerielle), TAppPicture::Add);
     BitBtnUDP = AddButton(g, row, QString::fromUtf8(CaptionUDPVerbindung), TAppPicture::Add, 130);
+    // A low button under "UDP-Verbindung" rather than one beside it: the help text keeps its
+    // width.
+    BitBtnMqtt = AddButton(g, row, QString::fromUtf8(CaptionMqtt), TAppPicture::Add, 130);
+    BitBtnMqtt->SetPicture(AppPicture(TAppPicture::Add, QSize(14, 14)));
+    BitBtnMqtt->setFixedSize(BitBtnUDP->width(), 18);
+    row->removeWidget(BitBtnUDP);
+    row->removeWidget(BitBtnMqtt);
+    auto *addColumn = new QVBoxLayout;
+    addColumn->setSpacing(0);
+    addColumn->addWidget(BitBtnUDP);
+    addColumn->addWidget(BitBtnMqtt);
+    addColumn->addStretch(1);
+    row->addLayout(addColumn);
     g = AddGroup(PageInterface, QString::fromUtf8(GroupHilfsmittel), row);
     ButtonTest =
         AddButton(g, row, QString::fromUtf8(CaptionVerbindungstest), TAppPicture::Tool, 130);

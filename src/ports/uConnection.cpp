@@ -53,27 +53,50 @@ void TConnection::Begin(TConnectionState state)
     QV_TRACE(QStringLiteral("TQVPort.ConnectAll"));
     QV_TRACE(QStringLiteral("Ports:"), QString::number(TQVPort::PortList().size()));
     m_pending = TQVPort::PortList();
+    m_opening = nullptr;
     m_allOpen = true;
     SetState(state);
     // The first port opens after the events waiting now, the yellow status among them.
-    m_step.start();
+    m_step.start(0);
 }
 
 void TConnection::Step()
 {
     if (m_state != TConnectionState::Connecting && m_state != TConnectionState::Testing)
         return;
+    const auto &list = TQVPort::PortList();
+    if (m_opening) {
+        TQVPort *port = m_opening;
+        if (std::find(list.begin(), list.end(), port) == list.end()) {
+            m_opening = nullptr; // removed meanwhile; its destructor closed it
+        } else if (port->Opening()) {
+            m_step.start(OpeningPollMs);
+            return;
+        } else {
+            m_opening = nullptr;
+            port->FinishOpening();
+            if (!port->Connected)
+                m_allOpen = false;
+            m_step.start(0);
+            return;
+        }
+    }
     // A port removed since the walk began is gone from the list; one added stays closed.
     while (!m_pending.empty()) {
         TQVPort *port = m_pending.front();
         m_pending.erase(m_pending.begin());
-        const auto &list = TQVPort::PortList();
         if (std::find(list.begin(), list.end(), port) == list.end())
             continue;
         port->Connect();
+        if (port->Opening()) {
+            m_opening = port;
+            m_step.start(OpeningPollMs);
+            return;
+        }
+        port->FinishOpening(); // a broker may have answered (or refused) already
         if (!port->Connected)
             m_allOpen = false;
-        m_step.start(); // the box shows its result before the next port opens
+        m_step.start(0); // the box shows its result before the next port opens
         return;
     }
     Finish();
@@ -117,6 +140,7 @@ void TConnection::Disconnect()
         const bool connecting = m_state == TConnectionState::Connecting;
         m_step.stop();
         m_pending.clear();
+        m_opening = nullptr;
         CloseAll();
         SetState(TConnectionState::Disconnected);
         if (connecting)

@@ -54,6 +54,9 @@ private:
     TTerminal &m_terminal;
     TConnectionState m_state = TConnectionState::Disconnected;
     std::vector<TQVPort *> m_pending; // ports still to open, in list order
+    TQVPort *m_opening = nullptr;     // a port waiting for its device's answer
+    // How often a port that is still opening is looked at; the device answers on its own thread.
+    static constexpr int OpeningPollMs = 5;
     bool m_allOpen = true;
     QTimer m_step; // zero-interval, single shot: the next step after pending events
     QTimer m_tick;

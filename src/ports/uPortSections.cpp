@@ -3,6 +3,7 @@
 #include "uComPort.h"
 #include "uFLBind.h"
 #include "uFileLoader.h"
+#include "uMqttPort.h"
 #include "uUDPPort.h"
 
 namespace {
@@ -56,6 +57,23 @@ void DeclarePortSections(TFileLoad &loader)
         b.String("port", &TUDPPort::GetPort, &TUDPPort::SetPort);
         b.String("clientIp", &TUDPPort::GetClientIp, &TUDPPort::SetClientIp);
         b.String("clientPort", &TUDPPort::GetClientPort, &TUDPPort::SetClientPort);
+        DeclareFilter(b);
+    }
+    {
+        // No password key: the password never goes into a file.
+        TFLBinder<TQVPort> b(loader.AddSet(MqttPortSection, NewPort<TMqttPort>(loader, MqttPortSection)));
+        b.String("host", &TMqttPort::GetHost, &TMqttPort::SetHost);
+        // TLS before the port: switching it moves the usual port, and the port read next wins.
+        b.Bool("tls", &TMqttPort::GetTls, &TMqttPort::SetTls);
+        b.Integer("port", &TMqttPort::GetBrokerPort, &TMqttPort::SetBrokerPort);
+        b.String("caFile", &TMqttPort::GetCaFile, &TMqttPort::SetCaFile);
+        b.String("clientId", &TMqttPort::GetClientId, &TMqttPort::SetClientId);
+        b.String("user", &TMqttPort::GetUser, &TMqttPort::SetUser);
+        b.String("subscribe", &TMqttPort::GetSubscribe, &TMqttPort::SetSubscribe);
+        b.String("publish", &TMqttPort::GetPublish, &TMqttPort::SetPublish);
+        b.Integer("payload", &TMqttPort::GetFormIndex, &TMqttPort::SetFormIndex);
+        b.Integer("qos", &TMqttPort::GetQos, &TMqttPort::SetQos);
+        b.Integer("keepAlive", &TMqttPort::GetKeepAlive, &TMqttPort::SetKeepAlive);
         DeclareFilter(b);
     }
 }

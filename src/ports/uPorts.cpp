@@ -95,6 +95,9 @@ QString SendRefusalText(TSendRefusal reason)
         return QString::fromUtf8("Beim Trennen noch nicht gesendet und verworfen.");
     case TSendRefusal::Failed:
         return QString::fromUtf8("Nicht gesendet: Das System hat das Schreiben abgelehnt.");
+    case TSendRefusal::NoChannel:
+        return QString::fromUtf8("Nicht gesendet: Mit Kanal-Themen geht nur ein Befehl „#<Kanal>F…;“ "
+                                 "oder „#<Kanal>S…;“ hinaus.");
     case TSendRefusal::None:
         break;
     }

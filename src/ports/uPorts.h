@@ -25,6 +25,7 @@ enum class TSendRefusal : int {
     SocketFull,    // the system's send buffer of the socket is full
     Closed,        // still queued when the port closed
     Failed,        // the system refused the write
+    NoChannel,     // a port that sends one topic per channel got a text without a frame
 };
 // The reason in German, for the port box's tooltip.
 QString SendRefusalText(TSendRefusal reason);
@@ -49,7 +50,7 @@ public:
     virtual void ShowWaiting(bool waiting) {}
 };
 
-enum class TPortKind { Serial, Udp, Other };
+enum class TPortKind { Serial, Udp, Mqtt, Other };
 
 class TQVPort : public TFrameOrigin
 {
@@ -64,6 +65,12 @@ public:
     virtual TPortKind Kind() const { return TPortKind::Other; }
     // The kind opens its device and sets Connected, then calls this base part.
     virtual void Connect();
+    // A kind whose device answers later (a broker) is Opening after Connect until it has; the
+    // connection object then calls FinishOpening, which sets Connected and runs the base part.
+    // It is called after every Connect that is not Opening, since the answer may come at once;
+    // for the other kinds it does nothing.
+    virtual bool Opening() const { return false; }
+    virtual void FinishOpening() {}
     virtual void Disconnect() = 0;
     virtual void StartReceive() = 0;
     // Stops the receive thread and waits for it; the device stays open, so that the other

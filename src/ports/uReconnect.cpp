@@ -66,7 +66,7 @@ QString TReconnector::TakeLost()
         port->ShowWaiting(true);
         const std::vector<int> delivered = port->Delivered.Take();
         channels.insert(channels.end(), delivered.begin(), delivered.end());
-        m_waiting.push_back({port, now + RetryMs});
+        m_waiting.push_back({port, now + RetryMs, false, QString()});
     }
     std::sort(channels.begin(), channels.end());
     channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
@@ -83,12 +83,35 @@ void TReconnector::Poll()
             m_waiting.erase(m_waiting.begin() + std::ptrdiff_t(i));
             continue;
         }
-        if (now < w.Due) {
-            ++i;
-            continue;
-        }
         TQVPort *port = w.Port;
-        if (Reopen(port)) {
+        bool open = false;
+        if (w.Opening) {
+            // A broker answers a connect on the port's own thread, some ticks later.
+            if (port->Opening()) {
+                ++i;
+                continue;
+            }
+            w.Opening = false;
+            port->FinishOpening();
+            open = port->Connected;
+            if (!open) {
+                port->Disconnect();
+                port->SetErrorText(w.Reason);
+            }
+        } else {
+            if (now < w.Due) {
+                ++i;
+                continue;
+            }
+            w.Reason = port->ErrorText();
+            open = Reopen(port);
+            if (!open && port->Opening()) {
+                w.Opening = true;
+                ++i;
+                continue;
+            }
+        }
+        if (open) {
             QV_TRACE(QStringLiteral("Gerät wieder verbunden:"), port->Title());
             m_waiting.erase(m_waiting.begin() + std::ptrdiff_t(i));
             port->StartReceive();
@@ -119,6 +142,9 @@ bool TReconnector::Reopen(TQVPort *port)
         open = false; // its address is still away: binding would fail or take another's
     } else {
         port->Connect();
+        if (port->Opening())
+            return false; // Poll looks again at the next tick
+        port->FinishOpening();
         open = port->Connected;
         if (!open)
             port->Disconnect();

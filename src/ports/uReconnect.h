@@ -45,8 +45,11 @@ private:
     {
         TQVPort *Port;
         int64_t Due; // next try, on the clock
+        bool Opening = false; // a try is waiting for the device's answer
+        QString Reason;       // why it went, shown again when a try fails
     };
-    // Opens the port at its path or, for a serial device that moved, at its new one.
+    // Opens the port at its path or, for a serial device that moved, at its new one. A port
+    // whose device answers later is left Opening.
     bool Reopen(TQVPort *port);
     bool ReopenSerial(TQVPort *port);
     void WatchAddresses();

@@ -1,6 +1,7 @@
 #include "uTerminal.h"
 
 #include "uDebugTrace.h"
+#include "uFrameParts.h"
 #include "uQVConvert.h"
 #include "uReceiveClock.h"
 #include "uWireText.h"
@@ -15,8 +16,6 @@ constexpr uint32_t StatusLime = 0x00FF00;
 constexpr uint32_t StatusSilver = 0xC0C0C0;
 constexpr uint32_t AliveWhite = 0xFFFFFF;
 constexpr uint32_t AliveBlack = 0x000000;
-
-inline bool IsTypeLetter(char c) { return c == 'F' || c == 'S'; }
 } // namespace
 
 TTerminal *Terminal() { return g_terminal; }
@@ -45,32 +44,16 @@ bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin, int64_t rec
     m_frameTime = receivedNs != 0 ? receivedNs : ReceiveClockNs();
     const bool trace = lcTrace().isDebugEnabled();
     QV_TRACE_IF(trace, QStringLiteral("Decoder:Instruction="), WireToText(f));
-    const qsizetype n = f.size();
-    if (n < 2 || n > MaxFrameLength || f[0] != '#' || f[n - 1] != ';')
+    TFrameParts parts;
+    if (!SplitFrame(f, parts))
         return false;
-
-    // The first of positions 3, 4, 5 that holds a type letter fixes the channel's digit count.
-    qsizetype typePos = 0;
-    for (qsizetype i = 2; i <= 4 && i < n; ++i)
-        if (IsTypeLetter(f[i])) {
-            typePos = i;
-            break;
-        }
-    if (typePos == 0)
-        return false;
-    int channel = 0;
-    for (qsizetype i = 1; i < typePos; ++i) {
-        const char c = f[i];
-        if (c < '0' || c > '9')
-            return false;
-        channel = channel * 10 + (c - '0');
-    }
+    const int channel = parts.Channel;
     QV_TRACE_IF(trace, QStringLiteral("Kanal="), QString::number(channel));
 
     if (origin && channel >= BroadcastChannels && !origin->Filter().Admits(channel))
         return false;
 
-    const QByteArrayView payload = f.sliced(typePos + 1, n - typePos - 2);
+    const QByteArrayView payload = parts.Payload;
     if (channel == 0) {
         if (!m_console || !m_console->ConsoleActive())
             return false;
@@ -84,7 +67,7 @@ bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin, int64_t rec
     const bool listened = m_listener && k.Dependents.Count() > 0;
     // Only a frame that reaches an instrument can start a relay.
     m_frameReturned = listened && origin && origin->RelayMarks.Matches(channel, f);
-    if (f[typePos] == 'F') {
+    if (parts.Type == 'F') {
         double v = 0;
         if (!ParseNumberPayload(payload, v))
             return false;

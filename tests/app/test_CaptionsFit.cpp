@@ -107,7 +107,7 @@ TEST_P(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
           "Optische Instr.", "Erweiterte Instr.", "Kanalliste", "Hintergrund"}},
         {ModeConsole, {"Verbinden", "Trennen"}},
         {ModeTerminal, {"Verbinden", "Trennen"}},
-        {ModeInterface, {"Entfernen", "Serielle", "UDP-Verbindung", "Verbindungstest"}},
+        {ModeInterface, {"Entfernen", "Serielle", "UDP-Verbindung", "MQTT", "Verbindungstest"}},
     };
     for (const Page &p : pages) {
         SCOPED_TRACE(p.mode);

@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
     EXPECT_EQ(Captions(form->PageConsole), QStringList({"Verbinden", "Trennen"}));
     EXPECT_EQ(Captions(form->PageTerm), QStringList({"Verbinden", "Trennen"}));
     EXPECT_EQ(Captions(form->PageInterface),
-              QStringList({"Entfernen", "Serielle", "UDP-Verbindung", "Verbindungstest"}));
+              QStringList({"Entfernen", "Serielle", "UDP-Verbindung", "MQTT", "Verbindungstest"}));
     EXPECT_EQ(form->CheckBoxCompileState->text(), "Kompilierstatus");
     EXPECT_TRUE(form->CheckBoxCompileState->isChecked());
     EXPECT_EQ(form->ManualCommands->EditSimulateRecv->text(), "#1F10;");

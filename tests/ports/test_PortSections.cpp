@@ -1,5 +1,7 @@
 #include "uComPort.h"
 #include "uFileLoader.h"
+#include "uMqttPasswords.h"
+#include "uMqttPort.h"
 #include "uPortSections.h"
 #include "uUDPPort.h"
 
@@ -39,6 +41,7 @@ protected:
     }
     TComPort *Com(size_t i) { return dynamic_cast<TComPort *>(TQVPort::PortList().at(i)); }
     TUDPPort *Udp(size_t i) { return dynamic_cast<TUDPPort *>(TQVPort::PortList().at(i)); }
+    TMqttPort *Mqtt(size_t i) { return dynamic_cast<TMqttPort *>(TQVPort::PortList().at(i)); }
 
     TFileLoad Loader;
 };
@@ -183,6 +186,95 @@ TEST_F(PortSections, KeysOfOneKindDoNotLeakIntoTheOther)
     EXPECT_EQ(Udp(0)->Port, "7000");
     EXPECT_EQ(Com(1)->Port, "COM9");
     EXPECT_EQ(Com(1)->Baudrate, 115200);
+}
+
+TEST_F(PortSections, MqttPortWritesItsKeysButNeverThePassword)
+{
+    auto *m = new TMqttPort;
+    EXPECT_EQ(Save(), QByteArray("QVMQTTPORT\r\n"
+                                 "host \"localhost\"\r\n"
+                                 "tls false\r\n"
+                                 "port 1883\r\n"
+                                 "caFile \"\"\r\n"
+                                 "clientId \"\"\r\n"
+                                 "user \"\"\r\n"
+                                 "subscribe \"quelvi/geraet\"\r\n"
+                                 "publish \"quelvi/pc\"\r\n"
+                                 "payload 0\r\n"
+                                 "qos 0\r\n"
+                                 "keepAlive 60\r\n"
+                                 "filterActive false\r\n"
+                                 "filterBounds x=50 y=999\r\n"));
+
+    m->SetHost(QStringLiteral("broker.haus"));
+    m->SetTls(true);
+    m->SetBrokerPort(18883);
+    m->SetCaFile(QStringLiteral("/etc/haus/ca.crt"));
+    m->SetClientId(QStringLiteral("tafel-1"));
+    m->SetUser(QStringLiteral("anna"));
+    m->SetSubscribe(QStringLiteral("haus/+/quelvi"));
+    m->SetPublish(QStringLiteral("haus/tafel"));
+    m->SetForm(TMqttPayloadForm::ChannelTopics);
+    m->SetQos(1);
+    m->SetKeepAlive(30);
+    m->SetFilterActive(true);
+    m->SetFilterLow(100);
+    RememberMqttPassword(m->Account(), QStringLiteral("streng-geheim"));
+    qputenv(MqttPasswordVariable, "auch-geheim");
+    new TUDPPort;
+
+    const QByteArray text = Save();
+    qunsetenv(MqttPasswordVariable);
+    RememberMqttPassword(m->Account(), QString());
+    EXPECT_FALSE(text.contains("geheim")) << text.constData();
+    EXPECT_FALSE(text.contains("password")) << text.constData();
+
+    TQVPort::DeleteAll();
+    Load(text);
+    ASSERT_EQ(TQVPort::PortList().size(), 2u);
+    TMqttPort *r = Mqtt(0);
+    ASSERT_TRUE(r && Udp(1)) << "ports come back in file order";
+    EXPECT_EQ(r->GetHost(), "broker.haus");
+    EXPECT_TRUE(r->GetTls());
+    EXPECT_EQ(r->GetBrokerPort(), 18883);
+    EXPECT_EQ(r->GetCaFile(), "/etc/haus/ca.crt");
+    EXPECT_EQ(r->GetClientId(), "tafel-1");
+    EXPECT_EQ(r->GetUser(), "anna");
+    EXPECT_EQ(r->GetSubscribe(), "haus/+/quelvi");
+    EXPECT_EQ(r->GetPublish(), "haus/tafel");
+    EXPECT_EQ(r->GetForm(), TMqttPayloadForm::ChannelTopics);
+    EXPECT_EQ(r->GetQos(), 1);
+    EXPECT_EQ(r->GetKeepAlive(), 30);
+    EXPECT_TRUE(r->GetFilterActive());
+    EXPECT_EQ(r->GetFilterLow(), 100);
+    EXPECT_EQ(Save(), text);
+}
+
+TEST_F(PortSections, MqttValuesOutOfRangeKeepTheDefaults)
+{
+    // TLS on with the usual TLS port written, and values a hand-edited file might hold.
+    Load("QVMQTTPORT\r\ntls true\r\nport 8883\r\nqos 2\r\npayload 7\r\nkeepAlive 1\r\n"
+         "QVMQTTPORT\r\ntls true\r\n");
+    ASSERT_EQ(TQVPort::PortList().size(), 2u);
+    ASSERT_TRUE(Mqtt(0) && Mqtt(1));
+    EXPECT_EQ(Mqtt(0)->GetBrokerPort(), 8883);
+    EXPECT_EQ(Mqtt(0)->GetQos(), 0);
+    EXPECT_EQ(Mqtt(0)->GetForm(), TMqttPayloadForm::Frames);
+    EXPECT_EQ(Mqtt(0)->GetKeepAlive(), 5);
+    EXPECT_EQ(Mqtt(1)->GetBrokerPort(), 8883) << "TLS without a port uses the TLS port";
+}
+
+TEST_F(PortSections, FilesWithoutAnMqttSectionOpenAsBefore)
+{
+    Load("QVCOMPORT\r\nport \"COM3\"\r\nQVUDPPORT\r\nip \"127.0.0.1\"\r\n");
+    ASSERT_EQ(TQVPort::PortList().size(), 2u);
+    EXPECT_TRUE(Com(0) && Udp(1));
+    EXPECT_EQ(Save(), QByteArray("QVCOMPORT\r\nport \"COM3\"\r\nbaudrate 115200\r\ndatabit 8\r\n"
+                                 "parity \"N\"\r\nstopbit 0\r\nfilterActive false\r\n"
+                                 "filterBounds x=50 y=999\r\nQVUDPPORT\r\nip \"127.0.0.1\"\r\n"
+                                 "port \"15005\"\r\nclientIp \"192.168.2.7\"\r\n"
+                                 "clientPort \"15005\"\r\nfilterActive false\r\n"
+                                 "filterBounds x=50 y=999\r\n"));
 }
 
 } // namespace

@@ -72,6 +72,38 @@ QByteArray TChildProcess::ReadLine(std::chrono::milliseconds timeout)
     return line;
 }
 
+void TChildProcess::Reap(int status)
+{
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_pid = -1;
+}
+
+bool TChildProcess::Ended()
+{
+    if (m_pid <= 0)
+        return true;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return false;
+    Reap(status);
+    return true;
+}
+
+int TChildProcess::WaitExit()
+{
+    if (m_pid > 0) {
+        int status = 0;
+        pid_t r;
+        while ((r = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (r == m_pid)
+            Reap(status);
+        else
+            m_pid = -1;
+    }
+    return m_exitCode;
+}
+
 void TChildProcess::Stop()
 {
     if (m_pid > 0) {

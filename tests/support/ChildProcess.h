@@ -23,10 +23,17 @@ public:
     QByteArray ReadLine(std::chrono::milliseconds timeout);
     // Ends it (SIGTERM) and waits for it. Idempotent.
     void Stop();
+    // True once it has ended by itself (does not wait).
+    bool Ended();
+    // Waits until it ends by itself; its exit code, or -1 when a signal ended it.
+    int WaitExit();
     bool Running() const { return m_pid > 0; }
 
 private:
+    void Reap(int status);
+
     pid_t m_pid = -1;
+    int m_exitCode = -1;
     int m_out = -1;
     QByteArray m_pending;
 };

@@ -1,6 +1,7 @@
 // devsim: simulates a device that sends number and text frames on chosen channels at a chosen
-// rate, over UDP or a pseudo-terminal, and prints every frame it receives.
+// rate, over UDP, a pseudo-terminal or an MQTT broker, and prints every frame it receives.
 #include "uDevSim.h"
+#include "uDevSimMqtt.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,11 +49,15 @@ int main(int argc, char **argv)
         "Channel chanSpecs: N:sine[:amplitude[:period_s]]  N:ramp[:top[:period_s]]  "
         "N:random[:low:high]  N:text:Eins,Zwei,Drei  N:count\n"
         "Examples:\n  devsim --udp --bind 127.0.0.1:15006 --peer 127.0.0.1:15005 -c 1:sine -c 2:ramp\n"
-        "  devsim --pty -c 1:random:0:5 -c 25:text:Ein,Aus --rate 50"));
+        "  devsim --pty -c 1:random:0:5 -c 25:text:Ein,Aus --rate 50\n"
+        "  devsim --mqtt 127.0.0.1:1883 --topic quelvi/geraet -c 1:sine"));
     cl.addHelpOption();
     cl.addOptions({
         {QStringLiteral("udp"), QStringLiteral("Talk over UDP.")},
         {QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal and print its device path (\"PTY <path>\").")},
+        {QStringLiteral("mqtt"), QStringLiteral("Talk through the MQTT broker at host:port."), QStringLiteral("host:port")},
+        {QStringLiteral("topic"), QStringLiteral("MQTT: the topic each frame is published to (default quelvi/geraet)."), QStringLiteral("topic"), QStringLiteral("quelvi/geraet")},
+        {QStringLiteral("listen"), QStringLiteral("MQTT: the topic whose messages carry frames for the device (default quelvi/pc)."), QStringLiteral("topic"), QStringLiteral("quelvi/pc")},
         {QStringLiteral("bind"), QStringLiteral("UDP: own address (default 127.0.0.1:15006)."), QStringLiteral("ip:port"), QStringLiteral("127.0.0.1:15006")},
         {QStringLiteral("peer"), QStringLiteral("UDP: where frames go (default 127.0.0.1:15005)."), QStringLiteral("ip:port"), QStringLiteral("127.0.0.1:15005")},
         {{QStringLiteral("c"), QStringLiteral("channel")}, QStringLiteral("A channel to send (repeatable)."), QStringLiteral("chanSpec")},
@@ -64,8 +69,10 @@ int main(int argc, char **argv)
     });
     cl.process(app);
 
-    if (cl.isSet(QStringLiteral("udp")) == cl.isSet(QStringLiteral("pty"))) {
-        std::fputs("devsim: choose exactly one of --udp and --pty (see --help)\n", stderr);
+    const int modes = int(cl.isSet(QStringLiteral("udp"))) + int(cl.isSet(QStringLiteral("pty"))) +
+                      int(cl.isSet(QStringLiteral("mqtt")));
+    if (modes != 1) {
+        std::fputs("devsim: choose exactly one of --udp, --pty and --mqtt (see --help)\n", stderr);
         return 2;
     }
     QList<TSimChannel> channels;
@@ -110,8 +117,32 @@ int main(int argc, char **argv)
     quint16 peerPort = 0;
     int master = -1;
     std::unique_ptr<QSocketNotifier> notifier;
+    TSimMqtt mqtt;
 
-    if (cl.isSet(QStringLiteral("udp"))) {
+    if (cl.isSet(QStringLiteral("mqtt"))) {
+        const QString where = cl.value(QStringLiteral("mqtt"));
+        const int colon = where.lastIndexOf(u':');
+        const int brokerPort = where.mid(colon + 1).toInt(&ok);
+        const QByteArray topic = cl.value(QStringLiteral("topic")).toUtf8();
+        const QByteArray listen = cl.value(QStringLiteral("listen")).toUtf8();
+        if (colon <= 0 || !ok || brokerPort < 1 || brokerPort > 65535 || topic.isEmpty()) {
+            std::fputs("devsim: --mqtt takes host:port, and --topic a topic\n", stderr);
+            return 2;
+        }
+        QString error;
+        if (!mqtt.Open(where.left(colon), brokerPort, listen, error)) {
+            std::fprintf(stderr, "devsim: MQTT broker %s: %s\n", qPrintable(where), qPrintable(error));
+            return 1;
+        }
+        Print(QStringLiteral("MQTT %1 -> %2, <- %3")
+                  .arg(where, QString::fromUtf8(topic), QString::fromUtf8(listen)));
+        // Each message is read as a datagram is: no frame spans two.
+        QObject::connect(&mqtt, &TSimMqtt::Received, &app, [&](const QByteArray &payload) {
+            receiver.Feed(payload);
+            receiver.Reset();
+        });
+        send = [&mqtt, topic](const QByteArray &frame) { return mqtt.Publish(topic, frame); };
+    } else if (cl.isSet(QStringLiteral("udp"))) {
         QHostAddress bindHost;
         quint16 bindPort = 0;
         if (!SplitHostPort(cl.value(QStringLiteral("bind")), bindHost, bindPort) ||

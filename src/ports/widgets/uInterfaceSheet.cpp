@@ -1,5 +1,8 @@
 #include "uInterfaceSheet.h"
 
+#include "uMqttPage.h"
+#include "uMqttPort.h"
+
 #include "uComPort.h"
 #include "uDebugTrace.h"
 #include "uTerminal.h"
@@ -165,6 +168,14 @@ TInterfaceSheet::TInterfaceSheet(QWidget *parent) : QWidget(parent)
 
     Notebook1->addWidget(PageComPort);
     Notebook1->addWidget(PageUDPPort);
+    PageMqtt = new TMqttPage([this](QLineEdit *e, QKeyEvent *k) { return EditKeyPress(e, k); });
+    connect(PageMqtt, &TMqttPage::Changed, this, [this] {
+        if (m_selected && m_selected->Kind == TPortBoxPanel::KindMqtt) {
+            m_selected->HideIndicator();
+            m_selected->UpdateBox();
+        }
+    });
+    Notebook1->addWidget(PageMqtt);
     Notebook1->setGeometry(PortListWidth + 10, 0, 550, FilterPanelOpenHeight);
     Notebook1->hide();
 
@@ -214,6 +225,8 @@ std::unique_ptr<TPortBox> TInterfaceSheet::MakeBox(TQVPort *port)
         box = new TPBCom(com, this, ListPanel);
     else if (auto *udp = dynamic_cast<TUDPPort *>(port))
         box = new TPBUDP(udp, this, ListPanel);
+    else if (auto *mqtt = dynamic_cast<TMqttPort *>(port))
+        box = new TPBMqtt(mqtt, this, ListPanel);
     else
         return nullptr;
     box->ShowSettings();
@@ -232,6 +245,7 @@ void TInterfaceSheet::BoxDestroyed(TPortBoxPanel *box)
     m_boxes.removeOne(box);
     if (m_selected == box) {
         m_selected = nullptr;
+        PageMqtt->Show(nullptr);
         Notebook1->hide();
     }
     QV_TRACE(QStringLiteral("Remaining PortBoxes:"), QString::number(m_boxes.size()));
@@ -296,9 +310,17 @@ void TInterfaceSheet::SelectBox(TPortBoxPanel *box)
     m_selected = box;
     box->SetSelected(true);
     box->UpdateBox();
+    // The MQTT page has more rows than the designed height of the other two.
+    Notebook1->resize(Notebook1->width(), FilterPanelOpenHeight);
+    PageMqtt->Show(nullptr);
     if (box->Kind == TPortBoxPanel::KindCom) {
         Notebook1->setCurrentWidget(PageComPort);
         ComPortSettingUpdate();
+    } else if (box->Kind == TPortBoxPanel::KindMqtt) {
+        Notebook1->setCurrentWidget(PageMqtt);
+        PageMqtt->Show(static_cast<TMqttPort *>(box->Port));
+        Notebook1->resize(Notebook1->width(), std::max(FilterPanelOpenHeight,
+                                                       PageMqtt->sizeHint().height() + 20));
     } else {
         Notebook1->setCurrentWidget(PageUDPPort);
         UDPSettingUpdate();
@@ -590,6 +612,7 @@ void TInterfaceSheet::BitBtnEntfClick()
     Notebook1->hide();
     TQVPort *port = m_selected->Port;
     m_selected = nullptr;
+    PageMqtt->Show(nullptr);
     delete port; // disconnects if needed; its box leaves the list and the rest restack
     Restack();
     // Connected without a single port is no connection.
@@ -603,5 +626,7 @@ void TInterfaceSheet::BitBtnComClick()
 }
 
 void TInterfaceSheet::BitBtnUDPClick() { new TUDPPort; }
+
+void TInterfaceSheet::BitBtnMqttClick() { new TMqttPort; }
 
 void TInterfaceSheet::ButtonTestClick() { TQVPort::ConnectionTest(); }

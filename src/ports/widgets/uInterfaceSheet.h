@@ -20,11 +20,13 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
+class TMqttPage;
 
 // Texts of the ribbon page "Schnittstelle" (built by the main window).
 inline constexpr char CaptionEntfernen[] = "Entfernen";
 inline constexpr char CaptionSerielle[] = "Serielle";
 inline constexpr char CaptionUDPVerbindung[] = "UDP-Verbindung";
+inline constexpr char CaptionMqtt[] = "MQTT";
 inline constexpr char CaptionVerbindungstest[] = "Verbindungstest";
 inline constexpr char CaptionAutoReconnect[] = "Automatisch neu verbinden";
 inline constexpr char GroupBearbeiten[] = "Bearbeiten";
@@ -63,6 +65,8 @@ public:
 
     // Key filter of the range edits: true when the key is swallowed.
     bool EditKeyPress(QLineEdit *edit, QKeyEvent *event);
+    // Digits of a range edit as a channel: empty, invalid or 0 give 1, 1000 or more give 999.
+    static int RangeValue(const QString &text);
 
     QScrollArea *ListScroll = nullptr;
     QWidget *ListPanel = nullptr;
@@ -89,6 +93,7 @@ public:
     QCheckBox *CheckBoxUDPFilter = nullptr;
     QLineEdit *EditUDPA = nullptr;
     QLineEdit *EditUDPB = nullptr;
+    TMqttPage *PageMqtt = nullptr;
 
 public slots:
     // Mode tab "Schnittstelle" chosen.
@@ -111,6 +116,7 @@ public slots:
     void BitBtnEntfClick();
     void BitBtnComClick();
     void BitBtnUDPClick();
+    void BitBtnMqttClick();
     void ButtonTestClick();
 
 protected:
@@ -126,8 +132,6 @@ private:
     void BoxDestroyed(TPortBoxPanel *box);
     void Restack();
     bool IsRangeEdit(QObject *o) const;
-    // Digits of a range edit as a channel: empty, invalid or 0 give 1, 1000 or more give 999.
-    static int RangeValue(const QString &text);
     void ApplyRange(QLineEdit *edit, bool withHash);
     // A settings field still being edited applies its text before the selection changes.
     void CommitEditing();

@@ -1,7 +1,9 @@
 #include "uPortBox.h"
 
+
 #include "uComPort.h"
 #include "uInterfaceSheet.h"
+#include "uMqttPort.h"
 #include "uPortIcons.h"
 #include "uUDPPort.h"
 
@@ -270,4 +272,22 @@ QString TPBUDP::LostText(uint64_t lost) const
                     .arg(granted / 1024)
                     .arg(TUdpSocket::ReceiveBufferWanted / 1024);
     return text;
+}
+
+TPBMqtt::TPBMqtt(TMqttPort *port, TInterfaceSheet *sheet, QWidget *parent)
+    : TPortBoxPanel(KindMqtt, QStringLiteral("MQTT-Broker"), QStringLiteral("44x12_MQTT"), port,
+                    sheet, parent)
+{
+}
+
+QString TPBMqtt::SettingsText() const
+{
+    const auto *mqtt = static_cast<const TMqttPort *>(Port);
+    return mqtt->GetHost() + QStringLiteral(" /") + QString::number(mqtt->GetBrokerPort()) +
+           QStringLiteral(" | ") + mqtt->GetSubscribe() + QStringLiteral(" |");
+}
+
+QString TPBMqtt::LostText(uint64_t lost) const
+{
+    return QStringLiteral("%1 empfangene Nachrichten gingen seit dem Verbinden verloren.").arg(lost);
 }

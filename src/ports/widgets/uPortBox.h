@@ -20,7 +20,7 @@ class TPortBoxPanel : public QFrame, public TPortBox
 {
     Q_OBJECT
 public:
-    enum { KindCom = 1, KindUDP = 2 };
+    enum { KindCom = 1, KindUDP = 2, KindMqtt = 3 };
 
     ~TPortBoxPanel() override;
 
@@ -95,6 +95,7 @@ private:
 
 class TComPort;
 class TUDPPort;
+class TMqttPort;
 
 // Serial port box: "Serielle Schnittstelle", settings "COM5 | 115200 |".
 class TPBCom : public TPortBoxPanel
@@ -114,6 +115,18 @@ class TPBUDP : public TPortBoxPanel
     Q_OBJECT
 public:
     TPBUDP(TUDPPort *port, TInterfaceSheet *sheet, QWidget *parent);
+
+protected:
+    QString SettingsText() const override;
+    QString LostText(uint64_t lost) const override;
+};
+
+// MQTT port box: "MQTT-Broker", settings "localhost /1883 | quelvi/geraet |".
+class TPBMqtt : public TPortBoxPanel
+{
+    Q_OBJECT
+public:
+    TPBMqtt(TMqttPort *port, TInterfaceSheet *sheet, QWidget *parent);
 
 protected:
     QString SettingsText() const override;

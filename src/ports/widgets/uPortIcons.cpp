@@ -60,6 +60,25 @@ QImage DrawUdp()
     return img;
 }
 
+// A broker in the middle with three clients around it.
+QImage DrawMqtt()
+{
+    QImage img(IconW, IconH, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(110, 60, 130), 1));
+    p.drawLine(QPointF(6, 6), QPointF(38, 6));
+    p.drawLine(QPointF(22, 6), QPointF(30, 2.5));
+    p.drawLine(QPointF(22, 6), QPointF(30, 9.5));
+    p.setBrush(QColor(190, 140, 210));
+    p.drawEllipse(QPointF(22, 6), 4.5, 4.5);
+    p.setBrush(QColor(250, 250, 250));
+    for (const QPointF &c : {QPointF(4, 6), QPointF(40, 6), QPointF(32, 2.5), QPointF(32, 9.5)})
+        p.drawEllipse(c, 2.2, 2.2);
+    return img;
+}
+
 } // namespace
 
 QPixmap PortIcon(const QString &name)
@@ -69,5 +88,7 @@ QPixmap PortIcon(const QString &name)
         return QPixmap::fromImage(DrawCom());
     if (name == QLatin1String("44x12_UDP"))
         return QPixmap::fromImage(DrawUdp());
+    if (name == QLatin1String("44x12_MQTT"))
+        return QPixmap::fromImage(DrawMqtt());
     return {};
 }

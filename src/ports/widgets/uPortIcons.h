@@ -1,5 +1,5 @@
 #pragma once
-// The interface icons "44x12_COM" and "44x12_UDP", drawn at run time.
+// The interface icons "44x12_COM", "44x12_UDP" and "44x12_MQTT", drawn at run time.
 #include <QPixmap>
 #include <QString>
 

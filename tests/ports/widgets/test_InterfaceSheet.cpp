@@ -2,6 +2,9 @@
 #include "uComPort.h"
 #include "WiredTerminal.h"
 #include "uInterfaceSheet.h"
+#include "uMqttPage.h"
+#include "uMqttPasswords.h"
+#include "uMqttPort.h"
 #include "uPortIcons.h"
 #include "uTerminal.h"
 #include "uUDPPort.h"
@@ -633,6 +636,68 @@ TEST_F(InterfaceSheet, PortsOutliveThePage)
     EXPECT_EQ(Box(0)->Port, c);
     EXPECT_EQ(Box(1)->Port, later);
     EXPECT_EQ(Box(0)->SettingsLabel->text(), "COM5 | 300 |");
+}
+
+TEST_F(InterfaceSheet, MqttPageWritesThePortAndKeepsThePasswordOutOfIt)
+{
+    qunsetenv(MqttPasswordVariable);
+    AddCom();
+    Sheet->BitBtnMqttClick();
+    auto *m = dynamic_cast<TMqttPort *>(TQVPort::PortList().back());
+    ASSERT_TRUE(m);
+    ASSERT_EQ(Sheet->Boxes().size(), 2);
+    EXPECT_EQ(Box(1)->Kind, TPortBoxPanel::KindMqtt);
+    EXPECT_EQ(Box(1)->TitleLabel->text(), "MQTT-Broker");
+    EXPECT_EQ(Box(1)->SettingsLabel->text(), "localhost /1883 | quelvi/geraet |");
+
+    Sheet->SelectBox(Box(1));
+    TMqttPage *page = Sheet->PageMqtt;
+    EXPECT_EQ(Sheet->Notebook1->currentWidget(), page);
+    EXPECT_EQ(page->EditHost->text(), "localhost");
+    EXPECT_EQ(page->EditPort->text(), "1883");
+    EXPECT_TRUE(page->EditClientId->text().isEmpty());
+    EXPECT_TRUE(page->EditClientId->placeholderText().startsWith(m->AutomaticClientId()));
+    EXPECT_TRUE(page->PasswordNote->text().contains("nie in die Projektdatei"));
+    EXPECT_TRUE(page->PasswordNote->text().contains("QUELVI_MQTT_PASSWORD"));
+
+    Box(1)->ShowIndicator(Red);
+    page->EditHost->setText("broker.haus");
+    SendKey(page->EditHost, Qt::Key_Return);
+    EXPECT_EQ(m->GetHost(), "broker.haus");
+    EXPECT_FALSE(Box(1)->IndicatorShown()) << "an edited port hides its old result";
+    EXPECT_EQ(Box(1)->SettingsLabel->text(), "broker.haus /1883 | quelvi/geraet |");
+
+    page->CheckTls->setChecked(true);
+    EXPECT_TRUE(m->GetTls());
+    EXPECT_EQ(page->EditPort->text(), "8883") << "the usual TLS port follows the switch";
+    page->ComboPayload->setCurrentIndex(1);
+    emit page->ComboPayload->activated(1);
+    page->ComboQos->setCurrentIndex(1);
+    emit page->ComboQos->activated(1);
+    EXPECT_EQ(m->GetForm(), TMqttPayloadForm::ChannelTopics);
+    EXPECT_EQ(m->GetQos(), 1);
+    page->EditSubscribe->setText("haus/+/quelvi");
+    SendKey(page->EditSubscribe, Qt::Key_Return);
+    EXPECT_EQ(m->GetSubscribe(), "haus/+/quelvi");
+
+    // The typed password is kept for the account, never in the port.
+    page->EditUser->setText("anna");
+    SendKey(page->EditUser, Qt::Key_Return);
+    page->EditPassword->setText("geheim");
+    SendKey(page->EditPassword, Qt::Key_Return);
+    EXPECT_EQ(page->EditPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(MqttPassword(m->Account()), "geheim");
+    EXPECT_FALSE(Box(1)->SettingsLabel->text().contains("geheim"));
+
+    // From the environment it wins, and the field is closed.
+    qputenv(MqttPasswordVariable, "aus-der-umgebung");
+    Sheet->BackgroundClick();
+    Sheet->SelectBox(Box(1));
+    EXPECT_FALSE(page->EditPassword->isEnabled());
+    EXPECT_TRUE(page->EditPassword->text().isEmpty());
+    EXPECT_EQ(MqttPassword(m->Account()), "aus-der-umgebung");
+    qunsetenv(MqttPasswordVariable);
+    RememberMqttPassword(m->Account(), QString());
 }
 
 } // namespace

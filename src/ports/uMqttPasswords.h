@@ -1,0 +1,16 @@
+#pragma once
+// Where an MQTT port's password comes from: the environment variable QUELVI_MQTT_PASSWORD, or
+// what the user typed on the interface page. Typed passwords stay in this process's memory
+// until it ends (across opening another project) and are never written anywhere.
+#include <QString>
+
+inline constexpr char MqttPasswordVariable[] = "QUELVI_MQTT_PASSWORD";
+
+// The account a password belongs to: user, broker and port.
+QString MqttAccount(const QString &user, const QString &host, int port);
+// True when the environment supplies the password (it then wins over a typed one).
+bool MqttPasswordFromEnvironment();
+// The environment's password, else the one typed for account, else empty. Any thread.
+QString MqttPassword(const QString &account);
+// What the user typed for account; an empty text forgets it. Any thread.
+void RememberMqttPassword(const QString &account, const QString &password);

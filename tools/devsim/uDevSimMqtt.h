@@ -1,0 +1,32 @@
+#pragma once
+// devsim's link to an MQTT broker: it publishes the device's frames to one topic and hands
+// every message that arrives on another to the main thread. The client runs its own network
+// thread; publishing from the main thread is safe with it.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+struct mosquitto;
+struct mosquitto_message;
+
+class TSimMqtt : public QObject
+{
+    Q_OBJECT
+public:
+    TSimMqtt();
+    ~TSimMqtt() override;
+
+    // Connects to host:port and subscribes to listen (empty: nothing); false with a reason.
+    bool Open(const QString &host, int port, const QByteArray &listen, QString &error);
+    bool Publish(const QByteArray &topic, const QByteArray &payload);
+
+signals:
+    // A message's payload, in arrival order; emitted on the client's thread, so a receiver on
+    // the main thread connects with the default (queued across threads) connection.
+    void Received(const QByteArray &payload);
+
+private:
+    static void OnMessage(mosquitto *, void *self, const mosquitto_message *message);
+
+    mosquitto *m_client = nullptr;
+};
