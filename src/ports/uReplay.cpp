@@ -55,34 +55,19 @@ bool TReplay::Start(TCapture capture, int speed, QString &why)
         return false;
     }
     m_capture = std::move(capture);
-    m_origins.clear();
+    ResolveOrigins();
     m_unknownPorts.clear();
-    for (const QByteArray &name : m_capture.Ports) {
-        const TFrameOrigin *origin = &m_unfiltered;
-        if (name == Capture::TypedPort) {
-            origin = nullptr;
-        } else {
-            const QString title = QString::fromUtf8(name);
-            const auto &ports = TQVPort::PortList();
-            const auto it = std::find_if(ports.begin(), ports.end(),
-                                         [&](const TQVPort *p) { return p->Title() == title; });
-            if (it != ports.end())
-                origin = *it;
-            else
-                m_unknownPorts << title;
-        }
-        m_origins.push_back(origin);
-    }
+    for (size_t i = 0; i < m_capture.Ports.size(); ++i)
+        if (m_origins[i] == &m_unfiltered)
+            m_unknownPorts << QString::fromUtf8(m_capture.Ports[i]);
     m_speed = speed;
     m_paused = false;
-    m_finished = false;
     m_catchUp = -1;
-    m_next = 0;
-    m_position = 0;
-    m_baseNs = ReceiveClockNs();
     m_previous = m_terminal.Driver();
     m_terminal.SetDriver(this);
     m_active = true;
+    // The instruments show the capture alone, from its beginning.
+    StartOver();
     m_terminal.Connected = true;
     m_terminal.EnterConnected();
     Anchor();
@@ -90,6 +75,25 @@ bool TReplay::Start(TCapture capture, int speed, QString &why)
     ShowStatus();
     emit Progress();
     return true;
+}
+
+void TReplay::ResolveOrigins()
+{
+    m_origins.clear();
+    const auto &ports = TQVPort::PortList();
+    for (const QByteArray &name : m_capture.Ports) {
+        const TFrameOrigin *origin = &m_unfiltered;
+        if (name == Capture::TypedPort) {
+            origin = nullptr;
+        } else {
+            const QString title = QString::fromUtf8(name);
+            const auto it = std::find_if(ports.begin(), ports.end(),
+                                         [&](const TQVPort *p) { return p->Title() == title; });
+            if (it != ports.end())
+                origin = *it;
+        }
+        m_origins.push_back(origin);
+    }
 }
 
 void TReplay::Stop()
@@ -184,6 +188,8 @@ void TReplay::Advance()
 {
     if (!m_active || m_finished)
         return;
+    // Ports may be added, removed or renamed on the interface page while the replay runs.
+    ResolveOrigins();
     if (m_catchUp >= 0) {
         if (!DeliverUpTo(m_catchUp)) {
             ShowStatus();

@@ -90,12 +90,14 @@ private:
     bool DeliverUpTo(int64_t limitUs);
     void StartOver();
     void Anchor();
+    // The project's port of each of the capture's ports, by name, as the port list is now.
+    void ResolveOrigins();
     void ShowStatus();
 
     TTerminal &m_terminal;
     TPortDriver *m_previous = nullptr;
     TCapture m_capture;
-    std::vector<const TFrameOrigin *> m_origins; // for each of the capture's ports
+    std::vector<const TFrameOrigin *> m_origins; // for each of the capture's ports; one slice
     TUnfilteredOrigin m_unfiltered;
     QStringList m_unknownPorts;
     Clock m_clock;

@@ -301,8 +301,9 @@ TEST_F(ReplayTest, SeekingBackStartsOverAndEndsAsAtThatMoment)
     const std::vector<THeard> first = Heard();
     const std::vector<THeard> upTo40(first.begin(), first.begin() + 41);
 
+    EXPECT_EQ(startOvers, 1); // the start
     Replay.Seek(40'000);
-    EXPECT_EQ(startOvers, 1);
+    EXPECT_EQ(startOvers, 2);
     EXPECT_EQ(Replay.Position(), 40'000);
     const auto heard = Heard();
     ASSERT_EQ(heard.size(), 81u + 41u);
@@ -319,7 +320,7 @@ TEST_F(ReplayTest, SeekingBackStartsOverAndEndsAsAtThatMoment)
     EXPECT_EQ(Heard().size(), 81u + 51u);
     // Forward: no start over.
     Replay.Seek(90'000);
-    EXPECT_EQ(startOvers, 1);
+    EXPECT_EQ(startOvers, 2);
     EXPECT_EQ(Heard().size(), 81u + 91u);
 }
 
@@ -335,7 +336,7 @@ TEST_F(ReplayTest, LoopStartsAgainAtTheEnd)
         Replay.Advance();
     }
     EXPECT_FALSE(Replay.Finished());
-    EXPECT_EQ(startOvers, 2);
+    EXPECT_EQ(startOvers, 3); // the start and two loops
     EXPECT_EQ(Heard().size(), 5u);
 }
 
@@ -382,4 +383,29 @@ TEST_F(ReplayTest, StatusTellsPositionAndSpeed)
     Replay.Stop();
     EXPECT_EQ(observer.Captions.last(), QStringLiteral("Getrennt"));
     Rig.Term.SetObserver(nullptr);
+}
+
+TEST_F(ReplayTest, APortRemovedWhileReplayingLeavesItsFramesUnfiltered)
+{
+    auto *port = new TUDPPort;
+    port->Ip = QStringLiteral("127.0.0.1");
+    port->Port = QStringLiteral("15998");
+    port->SetFilterActive(true);
+    port->SetFilterLow(900);
+    port->SetFilterHigh(999);
+    QString error;
+    ASSERT_TRUE(Replay.Start(Parse("0\tE\t127.0.0.1:15998\t#61F1;\n"
+                                   "1000\tE\t127.0.0.1:15998\t#61F2;\n"),
+                             1, error));
+    EXPECT_TRUE(Replay.UnknownPorts().isEmpty());
+    Replay.Advance();
+    {
+        std::lock_guard<std::mutex> lock(Rig.Term.DecodeLock);
+        EXPECT_EQ(Rig.Term.Kanal[61].Value, 0); // the port's filter holds it back
+    }
+    delete port;
+    NowUs += 1000;
+    Replay.Advance();
+    std::lock_guard<std::mutex> lock(Rig.Term.DecodeLock);
+    EXPECT_EQ(Rig.Term.Kanal[61].Value, 2);
 }
