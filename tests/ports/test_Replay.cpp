@@ -6,11 +6,13 @@
 #include "uFormulaBase.h"
 #include "uReceiveClock.h"
 #include "uReplay.h"
+#include "uComPort.h"
 #include "uUDPPort.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace porttest;
 using testsupport::WaitFor;
@@ -67,7 +69,7 @@ TCapture Parse(const QByteArray &lines)
 
 class ReplayTest : public ::testing::Test
 {
-protected:
+public:
     ReplayTest()
     {
         Rig.Term.SetListener(&Hearing);
@@ -102,9 +104,61 @@ protected:
 
 } // namespace
 
-TEST_F(ReplayTest, FullSpeedGivesWhatTheLiveRunGave)
+// Runs feed while port is connected and captured, then replays the capture as fast as possible
+// into the same project: the instruments hear the same values in the same order, each at the
+// time it had live, and the channels end as they did.
+void ReplayMatchesLive(ReplayTest &t, TQVPort *port, uint64_t frames,
+                       const std::function<void()> &feed)
 {
-    // The live run: a device streams numbers and texts over UDP while the capture runs.
+    TCaptureWriter writer;
+    t.Rig.Term.SetFrameTap(&writer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("live.qvm"));
+    const int64_t startNs = ReceiveClockNs();
+    ASSERT_TRUE(writer.Start(path, TCaptureWriter::ProjectPorts(), startNs));
+    port->StartReceive();
+    feed();
+    ASSERT_TRUE(WaitFor([&] { return port->FramesReceived() + port->LostCount() >= frames; }));
+    port->Disconnect();
+    ASSERT_TRUE(writer.Stop());
+    t.Rig.Term.SetFrameTap(nullptr);
+    const std::vector<THeard> live = t.Heard();
+    ASSERT_GT(live.size(), frames / 4);
+    const QStringList liveConsole = t.Rig.Console.Texts();
+    const auto channels = [&] {
+        std::lock_guard<std::mutex> lock(t.Rig.Term.DecodeLock);
+        std::vector<std::pair<double, QString>> out;
+        for (int c : {1, 60, 61, 62})
+            out.emplace_back(t.Rig.Term.Kanal[size_t(c)].Value, t.Rig.Term.Kanal[size_t(c)].Text);
+        return out;
+    };
+    const auto liveChannels = channels();
+    {
+        std::lock_guard<std::mutex> lock(t.Rig.Term.DecodeLock);
+        t.Hearing.Heard.clear();
+    }
+
+    TCapture capture;
+    QString error;
+    ASSERT_TRUE(LoadCapture(path, capture, error)) << error.toStdString();
+    ASSERT_TRUE(t.Replay.Start(std::move(capture), 0, error)) << error.toStdString();
+    EXPECT_TRUE(t.Replay.UnknownPorts().isEmpty());
+    t.RunToEnd();
+    const std::vector<THeard> replayed = t.Heard();
+    ASSERT_EQ(replayed.size(), live.size());
+    const int64_t replayBase =
+        replayed.front().TimeNs - (live.front().TimeNs - startNs) / 1000 * 1000;
+    for (size_t i = 0; i < live.size(); ++i) {
+        ASSERT_EQ(replayed[i], live[i]) << i;
+        EXPECT_EQ((replayed[i].TimeNs - replayBase) / 1000, (live[i].TimeNs - startNs) / 1000)
+            << i;
+    }
+    EXPECT_EQ(channels(), liveChannels);
+    EXPECT_EQ(t.Rig.Console.Texts(), liveConsole + liveConsole);
+}
+
+TEST_F(ReplayTest, FullSpeedGivesWhatTheLiveUdpRunGave)
+{
     auto peer = MakePeer();
     ASSERT_TRUE(peer);
     auto *port = new TUDPPort;
@@ -117,67 +171,39 @@ TEST_F(ReplayTest, FullSpeedGivesWhatTheLiveRunGave)
     port->SetFilterHigh(61);
     port->Connect();
     ASSERT_TRUE(port->Connected);
-    TCaptureWriter writer;
-    Rig.Term.SetFrameTap(&writer);
-    const int64_t startNs = ReceiveClockNs();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("live.qvm"));
-    ASSERT_TRUE(writer.Start(path, TCaptureWriter::ProjectPorts(), startNs));
-    port->StartReceive();
-    peer->SetRemote(QStringLiteral("127.0.0.1"), QString::number(port->BoundPort()));
     constexpr int Frames = 3000;
-    for (int i = 0; i < Frames; ++i) {
-        switch (i % 4) {
-        case 0: peer->Send("#60F" + QByteArray::number(i * 0.25) + ";"); break;
-        case 1: peer->Send("#61SWert " + QByteArray::number(i) + ";"); break;
-        case 2: peer->Send("#62F" + QByteArray::number(i) + ";"); break; // filtered out
-        default: peer->Send("#1F-" + QByteArray::number(i) + "e-3;"); break;
+    ReplayMatchesLive(*this, port, Frames, [&] {
+        peer->SetRemote(QStringLiteral("127.0.0.1"), QString::number(port->BoundPort()));
+        for (int i = 0; i < Frames; ++i) {
+            switch (i % 5) {
+            case 0: peer->Send("#60F" + QByteArray::number(i * 0.25) + ";"); break;
+            case 1: peer->Send("#61SWert " + QByteArray::number(i) + ";"); break;
+            case 2: peer->Send("#62F" + QByteArray::number(i) + ";"); break; // filtered out
+            case 3: peer->Send("#0SKonsole " + QByteArray::number(i) + ";"); break;
+            default: peer->Send("#1F-" + QByteArray::number(i) + "e-3;"); break;
+            }
         }
-    }
-    ASSERT_TRUE(WaitFor([&] {
-        return port->FramesReceived() + port->LostCount() >= uint64_t(Frames);
-    }));
-    port->Disconnect();
-    ASSERT_TRUE(writer.Stop());
-    Rig.Term.SetFrameTap(nullptr);
-    const std::vector<THeard> live = Heard();
-    ASSERT_GT(live.size(), size_t(Frames) / 4);
-    std::array<double, 4> liveValues{};
-    std::array<QString, 4> liveTexts{};
-    {
-        std::lock_guard<std::mutex> lock(Rig.Term.DecodeLock);
-        int i = 0;
-        for (int c : {1, 60, 61, 62}) {
-            liveValues[size_t(i)] = Rig.Term.Kanal[size_t(c)].Value;
-            liveTexts[size_t(i++)] = Rig.Term.Kanal[size_t(c)].Text;
-        }
-        Hearing.Heard.clear();
-    }
-    Rig.Term.ClearChannelValues();
+    });
+}
 
-    // The replay into the same project, as fast as possible.
-    TCapture capture;
-    QString error;
-    ASSERT_TRUE(LoadCapture(path, capture, error)) << error.toStdString();
-    ASSERT_TRUE(Replay.Start(std::move(capture), 0, error)) << error.toStdString();
-    EXPECT_TRUE(Replay.UnknownPorts().isEmpty());
-    RunToEnd();
-    const std::vector<THeard> replayed = Heard();
-    ASSERT_EQ(replayed.size(), live.size());
-    const int64_t replayBase = replayed.front().TimeNs -
-                               (live.front().TimeNs - startNs) / 1000 * 1000;
-    for (size_t i = 0; i < live.size(); ++i) {
-        ASSERT_EQ(replayed[i], live[i]) << i;
-        // Every value at the time it had in the live run, to the microsecond.
-        EXPECT_EQ((replayed[i].TimeNs - replayBase) / 1000, (live[i].TimeNs - startNs) / 1000)
-            << i;
-    }
-    std::lock_guard<std::mutex> lock(Rig.Term.DecodeLock);
-    int i = 0;
-    for (int c : {1, 60, 61, 62}) {
-        EXPECT_EQ(Rig.Term.Kanal[size_t(c)].Value, liveValues[size_t(i)]) << c;
-        EXPECT_EQ(Rig.Term.Kanal[size_t(c)].Text, liveTexts[size_t(i++)]) << c;
-    }
+TEST_F(ReplayTest, FullSpeedGivesWhatTheLiveSerialRunGave)
+{
+    TPty pty;
+    auto *port = new TComPort;
+    port->Port = pty.SlavePath();
+    port->Connect();
+    ASSERT_TRUE(port->Connected);
+    constexpr int Frames = 3000;
+    ReplayMatchesLive(*this, port, Frames, [&] {
+        QByteArray stream;
+        for (int i = 0; i < Frames; ++i)
+            stream += i % 3 == 0   ? "#61STxt" + QByteArray::number(i) + ";"
+                      : i % 3 == 1 ? "#60F" + QByteArray::number(i) + ",5;"
+                                   : "#0S" + QByteArray::number(i) + ";";
+        // Written in pieces that cut frames in two.
+        for (qsizetype at = 0; at < stream.size(); at += 1000)
+            ASSERT_TRUE(pty.Write(stream.mid(at, 1000)));
+    });
 }
 
 TEST_F(ReplayTest, EachFrameArrivesAtItsRecordedTimeAtEverySpeed)
