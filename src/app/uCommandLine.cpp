@@ -1,8 +1,12 @@
 #include "uCommandLine.h"
 
+#include "uReplay.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -65,7 +69,15 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption sheet(QStringLiteral("sheet"),
                                    QStringLiteral("Zeigt das Blatt mit diesem Namen."),
                                    QStringLiteral("NAME"));
-    const QList<QCommandLineOption> options = {help, version, connect, fullScreen, sheet};
+    const QCommandLineOption replay(QStringLiteral("replay"),
+                                    QStringLiteral("Spielt den Mitschnitt ab, statt zu verbinden."),
+                                    QStringLiteral("MITSCHNITT"));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+                                   QStringLiteral("Geschwindigkeit der Wiedergabe: 1, 2, 5, 10 "
+                                                  "oder max."),
+                                   QStringLiteral("N"));
+    const QList<QCommandLineOption> options = {help,  version, connect, fullScreen,
+                                               sheet, replay,  speed};
     QCommandLineParser parser;
     parser.addOptions(options);
     const QString program =
@@ -90,11 +102,37 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         if (result.Sheet.trimmed().isEmpty())
             return Fail(program, QStringLiteral("--sheet braucht den Namen eines Blatts."));
     }
+    if (parser.isSet(replay)) {
+        const QStringList captures = parser.values(replay);
+        if (captures.size() > 1)
+            return Fail(program, QStringLiteral("--replay darf nur einmal angegeben werden."));
+        result.Replay = captures.first();
+        if (result.Replay.isEmpty())
+            return Fail(program, QStringLiteral("--replay braucht eine Mitschnittdatei."));
+        if (result.Connect)
+            return Fail(program,
+                        QStringLiteral("--replay und --connect schließen einander aus."));
+    }
+    if (parser.isSet(speed)) {
+        if (result.Replay.isEmpty())
+            return Fail(program, QStringLiteral("--speed gilt nur mit --replay."));
+        const QString text = parser.values(speed).last();
+        const int n = text == QStringLiteral("max") ? 0 : text.toInt();
+        if ((n == 0 && text != QStringLiteral("max")) ||
+            std::find(std::begin(TReplay::Speeds), std::end(TReplay::Speeds), n) ==
+                std::end(TReplay::Speeds))
+            return Fail(program, QStringLiteral("--speed %1: erlaubt sind 1, 2, 5, 10 und max.")
+                                     .arg(text));
+        result.Speed = n;
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return Fail(program, QStringLiteral("Nur eine Projektdatei kann geöffnet werden, nicht %1.")
                                  .arg(files.size()));
     if (!files.isEmpty())
         result.ProjectFile = files.first();
+    if (!result.Replay.isEmpty() && result.ProjectFile.isEmpty())
+        return Fail(program, QStringLiteral("--replay braucht die Projektdatei, in die der "
+                                            "Mitschnitt spielt."));
     return result;
 }

@@ -2,7 +2,10 @@
 
 #include "uAbout.h"
 #include "uCompileStates.h"
+#include "uCaptureBar.h"
+#include "uCaptureWriter.h"
 #include "uConnection.h"
+#include "uReplay.h"
 #include "uConsoleSheet.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
@@ -130,6 +133,14 @@ void Init(TMainForm &form)
         if (f->Files && f->Files->Dialogs.Message)
             f->Files->Dialogs.Message(text);
     });
+
+    // Capture and replay.
+    form.CaptureWriter = std::make_unique<TCaptureWriter>();
+    form.TerminalObj->SetFrameTap(form.CaptureWriter.get());
+    form.Replay = std::make_unique<TReplay>(*form.TerminalObj);
+    form.Replay->SetStartOverHook([f] { f->ButtonValResetClick(); });
+    form.CaptureBar->Attach(*form.TerminalObj, *form.CaptureWriter, *form.Replay,
+                            {[f] { return f->Loader->FileName(); }, &form.Files->Dialogs});
 
     form.CompileStateEnabled = true;
     form.FormAbout = new TFormAbout(&form);

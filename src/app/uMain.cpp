@@ -2,6 +2,8 @@
 
 #include "uAbout.h"
 #include "uAppPictures.h"
+#include "uCaptureBar.h"
+#include "uCaptureWriter.h"
 #include "uCompileStates.h"
 #include "uConnection.h"
 #include "uConsoleSheet.h"
@@ -15,6 +17,7 @@
 #include "uPropertyEditor.h"
 #include "uQVControls.h"
 #include "uQVKinds.h"
+#include "uReplay.h"
 #include "uRibbonButton.h"
 #include "uSettings.h"
 #include "uChannelTable.h"
@@ -119,10 +122,17 @@ TMainForm::~TMainForm()
     // It compares the project's text: it goes before anything the text is made of.
     Changes.reset();
     // Threads first, then the instruments and forms, then the objects they reached.
+    if (Replay)
+        Replay->Stop();
+    CaptureBar = nullptr; // a child, but it must hear nothing more from here on
     if (TerminalObj)
         TerminalObj->Disconnect();
     Connection.reset();
     TQVPort::DeleteAll();
+    Replay.reset();
+    if (TerminalObj)
+        TerminalObj->SetFrameTap(nullptr);
+    CaptureWriter.reset();
     SetCompileStateGate({});
     TNoticeBoard::SetListener({});
     SetSheetSelectHook(nullptr);
@@ -173,12 +183,12 @@ void TMainForm::BuildTitleRow()
         line->setGeometry(29 + 30 * i, 0, 1, 29);
     }
     ConnectStatus3 = new TStatusShape(this, true);
-    ConnectStatus3->resize(100, 22);
+    ConnectStatus3->resize(StatusWidth, 22);
     ConnectStatus3->SetColour(0xC0C0C0);
     StatusLabel = new QLabel(QStringLiteral("Getrennt"), ConnectStatus3);
     StatusLabel->setTextFormat(Qt::PlainText);
     StatusLabel->setAlignment(Qt::AlignCenter);
-    StatusLabel->setGeometry(0, 0, 100, 22);
+    StatusLabel->setGeometry(0, 0, StatusWidth, 22);
     Alive = new TStatusShape(this, false);
     Alive->resize(5, 5);
     Alive->hide();
@@ -189,8 +199,8 @@ void TMainForm::PlaceTitleRow()
     for (int i = 0; i < 4; ++i)
         (std::array{IconButton1, IconButton2, IconButton3, IconButton4})[size_t(i)]->move(30 * i, 0);
     IconButton5->move(width() - 31, 0);
-    ConnectStatus3->move(width() - 31 - 8 - 100, 4);
-    Alive->move(width() - 31 - 8 - 100 - 10, 13);
+    ConnectStatus3->move(width() - 31 - 8 - ConnectStatus3->width(), 4);
+    Alive->move(width() - 31 - 8 - ConnectStatus3->width() - 10, 13);
     if (TabBar)
         TabBar->setGeometry(120, 0, width() - 255, TTabBar::BarHeight);
     // The bar's right end reaches under the status: the status stays on top of it.
@@ -564,7 +574,16 @@ void TMainForm::ShowConnectStatus(uint32_t colour, const QString &caption)
 {
     ConnectStatus3->SetColour(colour);
     StatusLabel->setText(caption);
+    // A replay's position and speed take more room than the connection's states.
+    const int w = std::max(StatusWidth, StatusLabel->fontMetrics().horizontalAdvance(caption) + 12);
+    if (w != ConnectStatus3->width()) {
+        ConnectStatus3->resize(w, 22);
+        StatusLabel->setGeometry(0, 0, w, 22);
+        PlaceTitleRow();
+    }
     ConnectStatus3->repaint();
+    if (CaptureBar)
+        CaptureBar->UpdateState();
 }
 
 void TMainForm::ShowAlive(bool visible, uint32_t colour)

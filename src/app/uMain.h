@@ -15,6 +15,8 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class TCaptureBar;
+class TCaptureWriter;
 class TConnection;
 class TConsoleSheet;
 class TFormulaListener;
@@ -28,6 +30,7 @@ class TStatusLineLabel;
 class TRibbonButton;
 class TSettings;
 class TChannelTable;
+class TReplay;
 class TRunSheet;
 class TSheetSelect;
 class TStatusShape;
@@ -46,6 +49,7 @@ public:
     static constexpr int TitleHeight = 30;
     static constexpr int RibbonHeight = 90;
     static constexpr int SideAreaWidth = 400;
+    static constexpr int StatusWidth = 100; // the status shape, unless its caption needs more
     // The smallest window: every mode tab, the status beside them, a little of the work area.
     static constexpr int MinimumHeight = 300;
 
@@ -64,6 +68,7 @@ public:
     QWidget *PageRun, *PageEdit, *PageConsole, *PageTerm, *PageInterface;
     TRibbonButton *ButtonConnect, *ButtonDisconnect, *ButtonValReset;
     TManualCommands *ManualCommands;
+    TCaptureBar *CaptureBar; // "Mitschnitt" and "Wiedergabe"
     QCheckBox *CheckBoxCompileState;
     TRibbonButton *ButtonDelete;
     TRibbonButton *ButtonUndo, *ButtonRedo; // "Rückgängig", "Wiederholen"
@@ -103,6 +108,8 @@ public:
     std::unique_ptr<TTerminal> TerminalObj;
     std::unique_ptr<TFormulaListener> Formulas;  // the terminal's channel listener
     std::unique_ptr<TConnection> Connection;     // the terminal's port driver
+    std::unique_ptr<TCaptureWriter> CaptureWriter; // the terminal's frame tap
+    std::unique_ptr<TReplay> Replay;             // the port driver while a capture replays
     std::unique_ptr<TFileHandling> Files;
     std::unique_ptr<TProjectChanges> Changes;
     TSheetSelect *SheetSelect = nullptr;

@@ -1,5 +1,6 @@
 // The ribbon of the main window: five pages, each a row of captioned groups.
 #include "uAppPictures.h"
+#include "uCaptureBar.h"
 #include "uConsoleSheet.h"
 #include "uInterfaceSheet.h"
 #include "uMain.h"
@@ -167,6 +168,9 @@ void TMainForm::BuildRunPage()
 
     g = AddGroup(PageRun, QStringLiteral("Instrumente"), row);
     ButtonValReset = AddButton(g, row, QStringLiteral("Werte löschen"), TAppPicture::Erase, 110);
+
+    CaptureBar = new TCaptureBar(PageRun);
+    PageRun->layout()->addWidget(CaptureBar);
 
     // The manual commands bring their own group caption.
     ManualCommands = new TManualCommands(PageRun);

@@ -1,5 +1,6 @@
 #include "uStartOptions.h"
 
+#include "uCaptureBar.h"
 #include "uConnection.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
@@ -117,6 +118,17 @@ bool ApplyStartOptions(TMainForm &form, const TCommandLine &options, QString &er
         if (form.TabBar)
             form.TabBar->SelectTab(ModeRun);
         form.ConnectClick();
+    }
+    if (!options.Replay.isEmpty()) {
+        if (form.TabBar)
+            form.TabBar->SelectTab(ModeRun);
+        QString why;
+        if (!form.CaptureBar || !form.CaptureBar->StartReplay(options.Replay, options.Speed, why)) {
+            error = QStringLiteral("Der Mitschnitt %1 kann nicht wiedergegeben werden. %2")
+                        .arg(Quoted(options.Replay), why)
+                        .trimmed();
+            return false;
+        }
     }
     return true;
 }

@@ -165,7 +165,9 @@ QString TQVElement::CompileMessage() const
 
 bool ShowCompileMessageTip(const TQVElement *element, QWidget *at, QEvent *event)
 {
-    const QString why = element->CompileMessage();
+    QString why = element->CompileMessage();
+    if (why.isEmpty())
+        why = element->SendProblem();
     if (why.isEmpty()) {
         QToolTip::hideText();
         event->ignore(); // the tooltip of what lies below, if any
@@ -173,6 +175,14 @@ bool ShowCompileMessageTip(const TQVElement *element, QWidget *at, QEvent *event
     }
     QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), why, at);
     return true;
+}
+
+QString TQVElement::SendProblem() const
+{
+    const TTerminal *term = Terminal();
+    return term && !m_sendProblem.isEmpty() && term->NotSentReason() == m_sendProblem
+               ? m_sendProblem
+               : QString();
 }
 
 bool TQVElement::event(QEvent *event)
@@ -333,9 +343,14 @@ TActivity TQVElement::SendCommand(const TFormulaBase &out, QChar type,
 {
     TActivity state;
     TTerminal *term = Terminal();
-    if (!term || !term->Connected)
+    if (!term || !term->Connected) {
         state = TActivity::NotSent;
-    else if (!out.CompiledOk || !payload) {
+    } else if (const QString why = term->NotSentReason(); !why.isEmpty()) {
+        // A replay feeds the instruments: the frame has no device to go to.
+        state = TActivity::NotSent;
+        m_sendProblem = why;
+        ShowSendRefusal(*this, why);
+    } else if (!out.CompiledOk || !payload) {
         state = TActivity::Refused;
         ShowSendRefusal(*this, out.CompiledOk
                                    ? QStringLiteral("Nicht gesendet: Der Wert ist keine Zahl.")

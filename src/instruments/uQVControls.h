@@ -157,6 +157,9 @@ public:
     // after a change): the lexer's or parser's message as it is, one line per failing formula,
     // each after its label when there are several. Empty when every formula compiles or is empty.
     QString CompileMessage() const;
+    // Why the last send of this instrument went nowhere (a replay runs), while that is still
+    // so; empty otherwise.
+    QString SendProblem() const;
 
 protected:
     // A new instrument of class T on the current sheet, shown; null without a sheet.
@@ -195,6 +198,7 @@ private:
     bool m_syncSuspended = false;
     bool m_editMode = false;
     TElementList *m_sheet = nullptr;
+    QString m_sendProblem;
 };
 
 template <class T> T *TQVElement::CreateOnCurrentSheet()
@@ -208,5 +212,5 @@ template <class T> T *TQVElement::CreateOnCurrentSheet()
 }
 
 // Answers a tooltip event on at (the instrument or its edit-mode snapshot) with the element's
-// CompileMessage; without a message the event goes on to the widget below.
+// CompileMessage, or else SendProblem; without either the event goes on to the widget below.
 bool ShowCompileMessageTip(const TQVElement *element, QWidget *at, QEvent *event);

@@ -218,11 +218,18 @@ bool TQVPort::SendToPorts(int channel, const QString &text)
     QV_TRACE(QStringLiteral(" PortList.count:"), QString::number(s_ports.size()));
     QV_TRACE(QStringLiteral("Kanal:"), QString::number(channel));
     bool sent = false;
+    TTerminal *terminal = Terminal();
+    TFrameTap *tap = terminal ? terminal->FrameTap() : nullptr;
     for (TQVPort *port : s_ports) {
         if (port->m_offline || !port->Admits(channel))
             continue;
-        if (port->Send(text))
+        if (port->Send(text)) {
             sent = true;
+            if (tap) {
+                const QByteArray wire = TextToWire(text);
+                tap->Sent(port, std::span<const QByteArray>(&wire, 1));
+            }
+        }
     }
     return sent;
 }
@@ -240,6 +247,8 @@ void TQVPort::RelayToPorts(std::span<const TOutFrame> frames)
     wire.clear();
     for (const TOutFrame &f : frames)
         wire.push_back(TextToWire(f.Frame));
+    TTerminal *terminal = Terminal();
+    TFrameTap *tap = terminal ? terminal->FrameTap() : nullptr;
     std::lock_guard<std::mutex> lock(s_listLock);
     for (TQVPort *port : s_ports) {
         if (port->m_offline)
@@ -252,8 +261,11 @@ void TQVPort::RelayToPorts(std::span<const TOutFrame> frames)
             port->RelayMarks.Mark(frames[i].Channel, wire[i]);
             admitted.push_back(wire[i]);
         }
-        if (!admitted.empty())
-            port->SendWire(admitted);
+        if (admitted.empty())
+            continue;
+        port->SendWire(admitted);
+        if (tap)
+            tap->Sent(port, admitted);
     }
 }
 

@@ -29,4 +29,7 @@ public:
     virtual void SendRelayed(std::span<const TOutFrame> frames) = 0;
     // User-interface thread, with the terminal's 400 ms timer.
     virtual void Refresh() {}
+    // Why frames handed to the driver go nowhere (a replay feeds the terminal instead of
+    // devices), in German; empty when they reach the ports. User-interface thread.
+    virtual QString NoSendReason() const { return QString(); }
 };

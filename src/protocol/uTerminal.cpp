@@ -92,6 +92,8 @@ void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFr
     bool relayed = false;
     {
         std::unique_lock<std::mutex> lock(DecodeLock);
+        if (TFrameTap *tap = FrameTap())
+            tap->Received(origin, frames, receivedNs != 0 ? receivedNs : ReceiveClockNs());
         for (size_t i = 0; i < frames.size(); ++i) {
             forwarded[i] = Decode(frames[i], origin, receivedNs);
             // A long batch hands its relays on midway rather than fill the backlog.
@@ -114,6 +116,34 @@ bool TTerminal::DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin,
     DecodeAndRelay(std::span<const QByteArrayView>(&frame, 1), origin,
                    std::span<bool>(&forwarded, 1), receivedNs);
     return forwarded;
+}
+
+void TTerminal::DecodeTimed(std::span<const TTimedFrame> frames)
+{
+    bool relayed = false;
+    {
+        std::unique_lock<std::mutex> lock(DecodeLock);
+        for (const TTimedFrame &f : frames) {
+            Decode(f.Frame, f.Origin, f.ReceivedNs);
+            if (m_relays.size() >= RelayBacklog / 4) {
+                lock.unlock();
+                SendRelays();
+                lock.lock();
+            }
+        }
+        relayed = !m_relays.empty();
+    }
+    if (relayed)
+        SendRelays();
+}
+
+void TTerminal::ClearChannelValues()
+{
+    std::lock_guard<std::mutex> lock(DecodeLock);
+    for (TKanal &k : Kanal) {
+        k.Value = 0.0;
+        k.Text.clear();
+    }
 }
 
 void TTerminal::SendRelays()

@@ -6,6 +6,7 @@
 #include "uChannelFilter.h"
 #include "uChannelListener.h"
 #include "uFrameOrigin.h"
+#include "uFrameTap.h"
 #include "uLists.h"
 #include "uPortDriver.h"
 #include "uRelayGuard.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,14 @@ struct TKanal
     bool InUse = false;
     TPtrList<TFormulaBase> Dependents;
     TPtrList<TFormulaBase> Writers;
+};
+
+// A frame replayed from a capture: its bytes, the port it stands for, and its receive time.
+struct TTimedFrame
+{
+    QByteArrayView Frame;
+    const TFrameOrigin *Origin = nullptr;
+    int64_t ReceivedNs = 0;
 };
 
 // What the terminal drives in the user interface. Installed by the main window; every call
@@ -83,6 +93,10 @@ public:
     void SetListener(TChannelListener *listener) { m_listener = listener; }
     void SetDriver(TPortDriver *driver) { m_driver = driver; }
     TPortDriver *Driver() const { return m_driver; }
+    // Hears every frame decoded and sent. Installed once, before any port connects, and kept
+    // for the program's life; the tap itself decides whether it records.
+    void SetFrameTap(TFrameTap *tap) { m_tap.store(tap, std::memory_order_release); }
+    TFrameTap *FrameTap() const { return m_tap.load(std::memory_order_acquire); }
 
     // Start connecting every port and return; the status follows the connection's steps.
     void Connect();
@@ -99,8 +113,16 @@ public:
     void DecodeAndRelay(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
                         std::span<bool> forwarded, int64_t receivedNs = 0);
     bool DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin, int64_t receivedNs = 0);
+    // A replay's frames, each with its own origin and time, decoded in order under one hold of
+    // DecodeLock; relays leave as DecodeAndRelay's do. The frame tap does not hear them.
+    void DecodeTimed(std::span<const TTimedFrame> frames);
+    // Every channel's value and text as at start-up, for a replay that starts over.
+    void ClearChannelValues();
     // Hands a complete frame to the ports; false when not connected or no port took it.
     bool Send(int channel, const QString &text);
+    // Why a send goes nowhere although the terminal runs (a replay), in German; empty when
+    // sends reach the ports.
+    QString NotSentReason() const { return m_driver ? m_driver->NoSendReason() : QString(); }
     // Decoding thread, DecodeLock held: an in/out channel relays frame to channel. It is queued
     // and leaves once the lock is free; the guard decides whether the relay runs away.
     TRelayRefusal Relay(TRelayGuard &guard, int channel, const QString &frame);
@@ -134,6 +156,7 @@ private:
     TConsoleSink *m_console = nullptr;
     TChannelListener *m_listener = nullptr;
     TPortDriver *m_driver = nullptr;
+    std::atomic<TFrameTap *> m_tap{nullptr};
 
     // Guarded by DecodeLock: relays waiting for the lock to be released, and whether the frame
     // being decoded came back from a port that it had been relayed out through, and when that

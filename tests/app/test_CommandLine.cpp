@@ -81,6 +81,31 @@ struct TOptionCase
     QString projectFile;
 };
 
+TEST_F(CommandLineTest, ReplayTakesACaptureAndASpeed)
+{
+    const struct
+    {
+        QStringList args;
+        QString replay;
+        int speed;
+    } cases[] = {
+        {{"a.zorp"}, {}, 1},
+        {{"a.zorp", "--replay", "lauf 1.txt"}, "lauf 1.txt", 1},
+        {{"--replay=m.txt", "--speed", "10", "a.zorp"}, "m.txt", 10},
+        {{"a.zorp", "--speed", "max", "--replay", "m.txt"}, "m.txt", 0},
+        {{"a.zorp", "--replay", "m.txt", "--speed=5", "--fullscreen"}, "m.txt", 5},
+    };
+    for (const auto &c : cases) {
+        const TCommandLine cl = ParseCommandLine(QStringList{"quelvi"} + c.args);
+        const QString what = c.args.join(u' ');
+        EXPECT_FALSE(cl.Exit) << qPrintable(what) << qPrintable(cl.Error);
+        EXPECT_EQ(cl.Replay, c.replay) << qPrintable(what);
+        EXPECT_EQ(cl.Speed, c.speed) << qPrintable(what);
+        EXPECT_EQ(cl.ProjectFile, "a.zorp") << qPrintable(what);
+        EXPECT_FALSE(cl.Connect);
+    }
+}
+
 TEST_F(CommandLineTest, StartOptionsAreReadInAnyOrder)
 {
     const TOptionCase cases[] = {
@@ -118,6 +143,14 @@ TEST_F(CommandLineTest, BadCommandLinesFailWithAMessageOnStandardError)
         {{"--sheet", " "}, "sheet"},                 // a name of blanks names no sheet
         {{"--sheet", "A", "--sheet", "B"}, "sheet"}, // which one?
         {{"--connect=ja"}, "connect"},
+        {{"a.zorp", "--replay"}, "replay"},                        // the capture is missing
+        {{"--replay", "m.txt"}, "replay"},                         // into which project?
+        {{"a.zorp", "--replay", "m.txt", "--connect"}, "connect"}, // one or the other
+        {{"a.zorp", "--replay", "m.txt", "--replay", "n.txt"}, "replay"},
+        {{"a.zorp", "--speed", "2"}, "speed"},                     // without a replay
+        {{"a.zorp", "--replay", "m.txt", "--speed", "3"}, "3"},
+        {{"a.zorp", "--replay", "m.txt", "--speed", "0"}, "0"},
+        {{"a.zorp", "--replay", "m.txt", "--speed", "schnell"}, "schnell"},
     };
     for (const TBadCase &c : cases) {
         const TCommandLine cl = ParseCommandLine(QStringList{"/usr/bin/quelvi"} + c.args);

@@ -6,10 +6,14 @@
 #include "uEERows.h"
 #include "uQVNumericDisp.h"
 #include "uQVStringSend.h"
+#include "uReplay.h"
 #include "uSendAnim.h"
 #include "uStatusLine.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
 
 using testsupport::PressEnter;
 using testsupport::TypeText;
@@ -73,6 +77,35 @@ TEST_F(StringSendTest, ClickAndEnterSendTheTextUnchanged)
     Out->InputEdit->clear();
     EXPECT_EQ(Out->Send(), TActivity::Sent);
     EXPECT_EQ(Port.Sent, std::vector<QString>{QStringLiteral("#5S;")}); // no test on the text
+}
+
+TEST_F(StringSendTest, DuringAReplayNothingIsSentAndTheInstrumentSaysWhy)
+{
+    TCapture capture;
+    QString error;
+    ASSERT_TRUE(ParseCapture("# Quelvi-Mitschnitt 1\n0\tE\t-\t#5SEcho;\n", QStringLiteral("c"),
+                             capture, error));
+    Env.Term.Connected = false;
+    {
+        TReplay replay(Env.Term);
+        ASSERT_TRUE(replay.Start(std::move(capture), 1, error)) << error.toStdString();
+        TStatusLine::Clear();
+        Out->InputEdit->setText(QStringLiteral("Test12"));
+        EXPECT_EQ(Out->Send(), TActivity::NotSent);
+        EXPECT_TRUE(Port.Sent.empty());
+        EXPECT_EQ(BarColours().back(), AnimYellow);
+        EXPECT_TRUE(Out->SendProblem().contains(QStringLiteral("Wiedergabe")));
+        EXPECT_TRUE(TStatusLine::Text().contains(Out->SendProblem()));
+        // The tooltip tells it on hover.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), Out->mapToGlobal(QPoint(5, 5)));
+        EXPECT_TRUE(QApplication::sendEvent(Out, &hover));
+        replay.Stop();
+    }
+    // Once the replay is over the reason is gone and sends reach the port again.
+    EXPECT_TRUE(Out->SendProblem().isEmpty());
+    Env.Term.Connected = true;
+    EXPECT_EQ(Out->Send(), TActivity::Sent);
+    EXPECT_EQ(Port.Sent, std::vector<QString>{QStringLiteral("#5STest12;")});
 }
 
 TEST_F(StringSendTest, NotConnectedIsYellowAndNotCompiledIsRed)

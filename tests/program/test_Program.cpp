@@ -243,6 +243,19 @@ TEST_F(StartOptionsTest, StartsFullScreenConnectedOnTheNamedSheet)
     EXPECT_EQ(report.value("running"), "yes");
 }
 
+TEST_F(StartOptionsTest, ReplaysACaptureInsteadOfConnecting)
+{
+    Write(QStringLiteral("lauf.txt"), "# Quelvi-Mitschnitt 1\n0\tE\t-\t#1F1;\n"
+                                      "90000000\tE\t-\t#1F2;\n");
+    const auto report =
+        StartAndReport({Path("anlage.zorp"), "--replay", Path("lauf.txt"), "--speed", "10"});
+    ASSERT_FALSE(report.isEmpty()) << "no report";
+    EXPECT_EQ(report.value("mode"), "0");
+    EXPECT_TRUE(report.value("status").startsWith("Wiedergabe 0:")) << qPrintable(report.value("status"));
+    EXPECT_TRUE(report.value("status").endsWith("/ 1:30,0 (10x)")) << qPrintable(report.value("status"));
+    EXPECT_EQ(report.value("running"), "yes");
+}
+
 TEST_F(StartOptionsTest, WithoutOptionsTheProjectOpensOnItsFirstSheetInEditMode)
 {
     const auto report = StartAndReport({Path("anlage.zorp")});
@@ -263,6 +276,8 @@ TEST_F(StartOptionsTest, AProjectThatCannotBeOpenedEndsWithAMessage)
         {{Path("gibtsnicht.zorp")}, "gibtsnicht.zorp"},
         {{Path("notiz.zorp")}, "keine Quelvi-Projektdatei"},
         {{"--connect", "--sheet", "Nirgends", Path("anlage.zorp")}, "Nirgends"},
+        {{Path("anlage.zorp"), "--replay", Path("notiz.zorp")}, "kein Mitschnitt"},
+        {{Path("anlage.zorp"), "--replay", Path("fehlt.txt")}, "fehlt.txt"},
     };
     for (const auto &c : cases) {
         const TRunResult run = RunProgram(c.args, Environment(), 60000);

@@ -1,10 +1,13 @@
-// quelvi_shots PROJECT OUTDIR [charts]: opens PROJECT in the real main window at its designed
+// quelvi_shots PROJECT OUTDIR [charts|replay]: opens PROJECT in the real main window at its designed
 // size on an X display, shows each mode, the property panel scrolled to its end and the tooltip
 // of an instrument whose formula does not compile, and saves what the screen shows as PNG files
 // in OUTDIR. Values come in through the manual receive command, as a device's frames would.
 // Last, two time charts fed with the same 1 kHz sine at 10 kHz, one sampling per period and one
 // storing every value, are drawn side by side; with "charts" only that picture is taken (it is
-// drawn by the widgets themselves, so it needs no screen to read).
+// drawn by the widgets themselves, so it needs no screen to read). The run mode during a replay
+// of the capture beside the project (demo_capture.txt) is taken last; with "replay" only that
+// picture is taken, drawn by the window itself.
+#include "uCaptureBar.h"
 #include "uConsoleSheet.h"
 #include "uDependencies.h"
 #include "uEditMode.h"
@@ -181,14 +184,29 @@ bool ShootChartModes(const QDir &out)
     return true;
 }
 
+// Replays the capture beside the project at 1x for a few seconds on the first sheet.
+bool StartDemoReplay(TMainForm &form, const QString &project)
+{
+    const QString capture = QFileInfo(project).dir().filePath(QStringLiteral("demo_capture.txt"));
+    form.TabBar->SelectTab(ModeRun);
+    QString why;
+    if (!form.CaptureBar->StartReplay(capture, 1, why)) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return false;
+    }
+    Wait(6000);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool chartsOnly = argc == 4 && QByteArray(argv[3]) == "charts";
-    if (argc != 3 && !chartsOnly) {
-        std::fprintf(stderr, "usage: quelvi_shots PROJECT OUTDIR [charts]\n");
+    const bool replayOnly = argc == 4 && QByteArray(argv[3]) == "replay";
+    if (argc != 3 && !chartsOnly && !replayOnly) {
+        std::fprintf(stderr, "usage: quelvi_shots PROJECT OUTDIR [charts|replay]\n");
         return 2;
     }
     const QString project = QString::fromLocal8Bit(argv[1]);
@@ -213,6 +231,17 @@ int main(int argc, char **argv)
     form.Files->OpenFile(project);
     if (chartsOnly)
         return ShootChartModes(out) ? 0 : 1;
+    if (replayOnly) {
+        if (!StartDemoReplay(form, project))
+            return 1;
+        const QString path = out.filePath(QStringLiteral("replay.png"));
+        if (!form.grab().toImage().convertToFormat(QImage::Format_RGB888).save(path, "PNG", 0)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return 0;
+    }
     TShooter shooter(form, out);
 
     TQVElement *maximum = Find(QStringLiteral("Messwerte"), QStringLiteral("TQVNumericDisp"),
@@ -282,5 +311,9 @@ int main(int argc, char **argv)
 
     form.TabBar->SelectTab(ModeRun);
     const bool charts = ShootChartModes(out);
+    // Last, as it replaces what the sheets show.
+    maximum->SetSource(QStringLiteral("max(#1;#2/10)")); // the demo's formula again
+    if (StartDemoReplay(form, project))
+        shooter.Shoot(QStringLiteral("replay"));
     return shooter.Failed() || !charts ? 1 : 0;
 }
