@@ -49,7 +49,7 @@ struct TSerialDevice
     bool Accessible = true; // this user may read and write it
     // Who the device is, where the adapter tells (USB): the same board keeps them when it
     // comes back under another name.
-    QString SerialNumber;
+    QString SerialNumber = {};
     uint16_t VendorId = 0; // 0: unknown
     uint16_t ProductId = 0;
 

@@ -125,10 +125,12 @@ TEST_P(CaptionsFit, RibbonButtonsStandSideBySideWithinTheirGroups)
             const QWidget *group = b->parentWidget();
             EXPECT_TRUE(group->rect().contains(b->geometry()));
             EXPECT_TRUE(page->rect().contains(group->geometry()));
-            for (TRibbonButton *other : buttons)
-                if (other != b && other->parentWidget() == group)
+            for (TRibbonButton *other : buttons) {
+                if (other != b && other->parentWidget() == group) {
                     EXPECT_FALSE(b->geometry().intersects(other->geometry()))
                         << other->Caption().toStdString();
+                }
+            }
         }
     }
 }

@@ -127,10 +127,11 @@ TEST_F(CaptureInAppTest, ALiveRunCapturedReplaysIntoTheSameChartSampleForSample)
     const auto replayed = Samples();
     for (size_t i = 0; i < live.size(); ++i) {
         ASSERT_EQ(replayed[i].second, live[i].second) << i;
-        if (i > 0) // the same spacing, to the microsecond the capture keeps
+        if (i > 0) { // the same spacing, to the microsecond the capture keeps
             EXPECT_NEAR(replayed[i].first - replayed[i - 1].first,
                         live[i].first - live[i - 1].first, 2e-6)
                 << i;
+        }
     }
     EXPECT_TRUE(form->StatusLabel->text().endsWith(QStringLiteral("(Ende)")))
         << form->StatusLabel->text().toStdString();

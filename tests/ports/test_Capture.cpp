@@ -207,9 +207,11 @@ TEST(CaptureWriter, EveryFrameOfManyThreadsInItsOrderWithItsTime)
         ASSERT_EQ(c.Frame(f), "#" + QByteArray::number(100 + t) + "F" + QByteArray::number(i) +
                                   ";");
     }
-    for (size_t p = 0; p < c.Ports.size(); ++p)
-        if (c.Ports[p] != "-")
+    for (size_t p = 0; p < c.Ports.size(); ++p) {
+        if (c.Ports[p] != "-") {
             EXPECT_EQ(next[p], PerThread);
+        }
+    }
     // The raw lines: times in microseconds since the start, one before it counts as 0.
     const QByteArray text = ReadAll(path);
     EXPECT_TRUE(text.contains("\n1000\tE\tport 2\\x09\t#102F1;\n"));
