@@ -4,6 +4,7 @@
 // files left alone, one file per recorder, a file deleted or renamed while recording, a full
 // disk, and the bound of the values waiting.
 #include "KindsEnv.h"
+#include "TestSupport.h"
 #include "uDependencies.h"
 #include "uQVNotice.h"
 #include "uRecordLines.h"
@@ -749,10 +750,13 @@ TEST(RecordThread, ValuesBeyondTheBoundAreCountedWhileTheWriterIsHeld)
     std::mutex hung;
     std::unique_lock hold(hung);
     std::atomic<bool> holding{false};
+    std::atomic<bool> held{false};
     TRecordThread writer(
         [&] {
-            if (holding.load())
+            if (holding.load()) {
+                held.store(true);
                 std::lock_guard stuck(hung);
+            }
         },
         100);
     TRecordStart start;
@@ -761,6 +765,8 @@ TEST(RecordThread, ValuesBeyondTheBoundAreCountedWhileTheWriterIsHeld)
     start.Header = [] { return QByteArray("--- Kopf ---"); };
     holding.store(true);
     writer.Start(start);
+    // The writer must be stuck before the values come, or it may take some of them first.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return held.load(); }));
     for (int i = 0; i < 150; ++i)
         writer.Add(0, i);
     writer.Kick();
