@@ -162,13 +162,17 @@ TEST_F(MqttPortTest, TwoPortsOnOneDeviceBothGetEveryFrame)
     ASSERT_NE(first->EffectiveClientId(), second->EffectiveClientId());
     auto device = NewPeer("geraet");
     ASSERT_TRUE(Rig.Term.ConnectNow());
+    // Both subscriptions are in place once a mark reaches both ports; marks go to channel 1, so
+    // the console counts only the frames that follow them.
+    ASSERT_TRUE(WaitFor([&] {
+        device->Publish("geraet/aus", "#1F1;");
+        return first->FramesReceived() > 0 && second->FramesReceived() > 0;
+    }));
     constexpr int N = 300;
     for (int i = 0; i < N; ++i)
         device->Publish("geraet/aus", "#0S" + QByteArray::number(i) + ";");
-    ASSERT_TRUE(WaitFor([&] {
-        return first->FramesReceived() == N && second->FramesReceived() == N;
-    }));
-    EXPECT_EQ(Rig.Console.Count(), 2 * N);
+    // Neither port takes a message twice, so 2N texts are every frame on each of them.
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == 2 * N; }));
 }
 
 TEST_F(MqttPortTest, QosOneLosesNothingTheBrokerAcceptedAcrossARestart)
