@@ -4,6 +4,8 @@
 
 #include <mosquitto.h>
 
+#include <chrono>
+
 TMqttPeer::TMqttPeer(const QByteArray &clientId, bool keepSession)
 {
     mosquitto_lib_init();
@@ -14,12 +16,15 @@ TMqttPeer::TMqttPeer(const QByteArray &clientId, bool keepSession)
     mosquitto_message_callback_set(m_client, &TMqttPeer::OnMessage);
     mosquitto_reconnect_delay_set(m_client, 1, 1, false);
     mosquitto_max_inflight_messages_set(m_client, 0);
+    mosquitto_threaded_set(m_client, true);
 }
 
 TMqttPeer::~TMqttPeer()
 {
+    m_stop.store(true);
     mosquitto_disconnect(m_client);
-    mosquitto_loop_stop(m_client, true);
+    if (m_loop.joinable())
+        m_loop.join();
     mosquitto_destroy(m_client);
 }
 
@@ -27,8 +32,18 @@ bool TMqttPeer::Connect(int port, const QByteArray &host)
 {
     if (mosquitto_connect_async(m_client, host.constData(), port, 30) != MOSQ_ERR_SUCCESS)
         return false;
-    if (mosquitto_loop_start(m_client) != MOSQ_ERR_SUCCESS)
-        return false;
+    if (!m_loop.joinable()) {
+        m_loop = std::thread([this] {
+            while (!m_stop.load()) {
+                if (mosquitto_loop(m_client, 50, 1) == MOSQ_ERR_SUCCESS || m_stop.load())
+                    continue;
+                // Lost or not yet reached: try again after a pause, as a device would.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (!m_stop.load())
+                    mosquitto_reconnect(m_client);
+            }
+        });
+    }
     return testsupport::WaitFor([this] { return m_connack.load() >= 0; }) && m_connack.load() == 0;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // A plain MQTT client on the other side of the broker: a device that publishes, or a screen
-// that subscribes. Runs the library's own network thread; records what arrives.
+// that subscribes. Runs the library's network loop on a thread of its own; records what arrives.
 #include <QByteArray>
 #include <QStringList>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct mosquitto;
@@ -49,4 +50,8 @@ private:
     std::atomic<int> m_receivedCount{0};
     mutable std::mutex m_lock; // guards m_received
     std::vector<TReceived> m_received;
+    // The library's own loop thread would be started inside the uninstrumented library, which
+    // ThreadSanitizer cannot follow; this one is ours and only calls into it.
+    std::atomic<bool> m_stop{false};
+    std::thread m_loop;
 };
