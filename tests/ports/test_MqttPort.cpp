@@ -44,6 +44,24 @@ protected:
         port->SetForm(form);
         return port;
     }
+    // A port counts as connected before the broker has its subscription: marks go to channel
+    // 999 on topic until one arrives, then every mark sent has arrived (the broker keeps a
+    // publisher's order), so what the test publishes next reaches the port.
+    bool Subscribed(TMqttPeer &device, const QByteArray &topic, bool channelTopics = false)
+    {
+        const int first = m_mark + 1;
+        const QByteArray on = channelTopics ? topic + "/999" : topic;
+        const bool seen = WaitFor([&] {
+            ++m_mark;
+            const QByteArray n = QByteArray::number(m_mark);
+            device.Publish(on, channelTopics ? n : "#999F" + n + ";");
+            return Rig.Value(999) >= first;
+        });
+        const int last = m_mark;
+        return seen && WaitFor([&] { return Rig.Value(999) == last; });
+    }
+    int m_mark = 0;
+
     std::unique_ptr<TMqttPeer> NewPeer(const char *id, bool keepSession = false)
     {
         auto peer = std::make_unique<TMqttPeer>(id, keepSession);
@@ -101,6 +119,8 @@ TEST_F(MqttPortTest, ChannelTopicsSetChannelsAndCarrySends)
     auto device = NewPeer("sensor");
     ASSERT_TRUE(device->Subscribe("quelvi/#"));
     ASSERT_TRUE(Rig.Term.ConnectNow()) << port->ErrorText().toStdString();
+    ASSERT_TRUE(Subscribed(*device, "sensor", true));
+    const uint64_t marks = port->FramesReceived();
 
     device->Publish("sensor/7", "21.5");
     device->Publish("sensor/8", "an");
@@ -111,7 +131,7 @@ TEST_F(MqttPortTest, ChannelTopicsSetChannelsAndCarrySends)
     EXPECT_EQ(Rig.Value(7), 21.5);
     EXPECT_EQ(Rig.Text(8), QStringLiteral("an"));
     EXPECT_EQ(Rig.Value(9), 0.0);
-    EXPECT_EQ(port->FramesReceived(), 3u);
+    EXPECT_EQ(port->FramesReceived() - marks, 3u);
 
     EXPECT_TRUE(Rig.Term.Send(55, QStringLiteral("#55F1,5;")));
     EXPECT_TRUE(Rig.Term.Send(56, QStringLiteral("#56SHallo Welt;")));
@@ -144,12 +164,14 @@ TEST_F(MqttPortTest, WildcardsSelectTheTopics)
         TQVPort::DeleteAll();
         auto *port = NewPort(c.Subscribe);
         ASSERT_TRUE(Rig.Term.ConnectNow()) << c.Subscribe;
-        device->Publish(c.Topic, "#101F1;");
-        // The subscription's own topic (wildcards filled in) arrives in any case, after it.
+        // The subscription's own topic (wildcards filled in) arrives in any case.
         QByteArray own = QByteArray(c.Subscribe).replace("+", "x").replace("#", "y");
-        device->Publish(own, "#102F1;");
-        ASSERT_TRUE(WaitFor([&] { return port->FramesReceived() >= (c.Arrives ? 2u : 1u); }));
-        EXPECT_EQ(port->FramesReceived(), c.Arrives ? 2u : 1u) << c.Subscribe << " " << c.Topic;
+        ASSERT_TRUE(Subscribed(*device, own)) << c.Subscribe;
+        const uint64_t marks = port->FramesReceived();
+        device->Publish(c.Topic, "#101F1;");
+        device->Publish(own, "#102F1;"); // after the case's message
+        ASSERT_TRUE(WaitFor([&] { return port->FramesReceived() - marks >= (c.Arrives ? 2u : 1u); }));
+        EXPECT_EQ(port->FramesReceived() - marks, c.Arrives ? 2u : 1u) << c.Subscribe << " " << c.Topic;
         Rig.Term.Disconnect();
     }
 }
