@@ -53,12 +53,14 @@ void TMqttLink::SetWhy(const QString &why)
 
 void TMqttLink::StartReceive()
 {
+    m_receiveEnded.store(false);
     m_receive.store(true);
-    m_outbox.Wake();
+    m_outbox.Wake(); // decodes what was held
 }
 
 void TMqttLink::StopReceive()
 {
+    m_receiveEnded.store(true);
     m_receive.store(false);
     std::lock_guard<std::mutex> pass(m_decodeGate);
 }
@@ -147,7 +149,8 @@ bool TMqttLink::Open()
         SetWhy(ErrorText(rc, errno));
         return false;
     }
-    return Handshake(Clock::now() + ConnectTimeout);
+    const auto deadline = Clock::now() + ConnectTimeout;
+    return Handshake(deadline) && SubscribeAndWait(deadline);
 }
 
 bool TMqttLink::Handshake(Clock::time_point deadline)
@@ -173,6 +176,35 @@ bool TMqttLink::Handshake(Clock::time_point deadline)
                                      "Anmeldung innerhalb von %3 s).")
                        .arg(m_settings.Host)
                        .arg(m_settings.Port)
+                       .arg(ConnectTimeout.count() / 1000));
+            return false;
+        }
+    }
+    SetWhy(QString::fromUtf8("Abgebrochen."));
+    return false;
+}
+
+bool TMqttLink::SubscribeAndWait(Clock::time_point deadline)
+{
+    m_subscribeAcked = false;
+    Subscribe();
+    while (!m_stop.load()) {
+        errno = 0;
+        const int rc = m_subscribed ? mosquitto_loop(m_client, HandshakePollMs, 1) : MOSQ_ERR_NO_CONN;
+        if (m_subscribeRefused)
+            return false; // the refusal set m_why
+        if (m_subscribeAcked)
+            return true;
+        if (rc != MOSQ_ERR_SUCCESS) {
+            SetWhy(ErrorText(rc, errno));
+            return false;
+        }
+        if (Clock::now() > deadline) {
+            SetWhy(QString::fromUtf8("Der Broker %1:%2 bestätigt das Abo „%3“ nicht (keine Antwort "
+                                     "innerhalb von %4 s).")
+                       .arg(m_settings.Host)
+                       .arg(m_settings.Port)
+                       .arg(QString::fromUtf8(m_settings.Subscription()))
                        .arg(ConnectTimeout.count() / 1000));
             return false;
         }
@@ -268,8 +300,10 @@ void TMqttLink::Serve()
     for (;;) {
         if (m_stop.load())
             return;
-        if (m_receive.load() && !m_subscribed)
+        if (!m_subscribed) // a clean session lost it with the broker
             Subscribe();
+        if (m_receive.load() && !m_inbox.empty())
+            DecodeInbox(); // held since the subscription
         if (m_subscribeRefused) {
             m_state.store(TState::Lost);
             return;
@@ -344,6 +378,8 @@ void TMqttLink::DecodeInbox()
     if (m_inbox.empty())
         return;
     std::lock_guard<std::mutex> gate(m_decodeGate);
+    if (!m_receive.load() && !m_receiveEnded.load())
+        return; // held until StartReceive
     if (m_receive.load()) {
         for (QByteArray &data : m_inbox) {
             CleanInPlace(data.data(), data.size());
@@ -384,7 +420,9 @@ void TMqttLink::OnConnect(mosquitto *, void *self, int rc)
 void TMqttLink::OnMessage(mosquitto *, void *self, const mosquitto_message *message)
 {
     auto *link = static_cast<TMqttLink *>(self);
-    if (!link->m_receive.load() || message->payloadlen < 0)
+    if (message->payloadlen < 0 || link->m_receiveEnded.load())
+        return;
+    if (!link->m_receive.load() && link->m_inbox.size() >= HeldBeforeStart)
         return;
     const QByteArrayView payload(static_cast<const char *>(message->payload), message->payloadlen);
     if (link->m_settings.Form == TMqttPayloadForm::Frames) {
@@ -405,6 +443,7 @@ void TMqttLink::OnPublish(mosquitto *, void *self, int)
 void TMqttLink::OnSubscribe(mosquitto *, void *self, int, int count, const int *granted)
 {
     auto *link = static_cast<TMqttLink *>(self);
+    link->m_subscribeAcked = true;
     for (int i = 0; i < count; ++i) {
         if (granted[i] > 2) { // 0x80: refused
             link->m_subscribeRefused = true;

@@ -1,8 +1,9 @@
 #pragma once
 // The connection of one MQTT port to its broker, run by the port's own input/output thread:
 // the MQTT client is created, driven and destroyed there and nowhere else. The thread connects
-// at once, subscribes when asked to receive, decodes what arrives through the same receive path
-// as a UDP datagram, publishes what the outbox holds, and rides out a short broker outage by
+// at once and counts as open once the broker has acknowledged its subscription, so nothing
+// published after the port shows connected passes it by. It decodes what arrives through the
+// same receive path as a UDP datagram, publishes what the outbox holds, and rides out a short broker outage by
 // reconnecting (the session, and at QoS 1 what the broker accepted, survives it).
 #include "uFrameCutter.h"
 #include "uMqttOutbox.h"
@@ -30,6 +31,8 @@ public:
     static constexpr std::chrono::milliseconds DefaultReconnectGrace{10000};
     // Messages handed to the client and not yet written (QoS 0) or acknowledged (QoS 1).
     static constexpr int InflightWindow = 64;
+    // Messages kept between the subscription and StartReceive, as a socket keeps datagrams.
+    static constexpr size_t HeldBeforeStart = 65536;
 
     // Starts the thread, which connects at once. port is the frames' origin and counts.
     TMqttLink(TQVPort *port, TMqttSettings settings, QString clientId, QString password,
@@ -42,7 +45,7 @@ public:
     // Why it failed or was lost, in German.
     QString Why() const;
 
-    // Received messages are decoded from now on.
+    // Received messages, those held since the subscription included, are decoded from now on.
     void StartReceive();
     // Waits until nothing is being decoded any more, and decodes nothing after.
     void StopReceive();
@@ -56,6 +59,8 @@ private:
     bool Open();
     // Runs the client until the broker answered the connect; false with m_why set otherwise.
     bool Handshake(std::chrono::steady_clock::time_point deadline);
+    // Subscribes and runs the client until the broker acknowledged it; false with m_why set.
+    bool SubscribeAndWait(std::chrono::steady_clock::time_point deadline);
     bool Reconnect();
     void Serve();
     void Subscribe();
@@ -81,6 +86,7 @@ private:
     std::atomic<TState> m_state{TState::Opening};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_receive{false};
+    std::atomic<bool> m_receiveEnded{false}; // StopReceive came: nothing more is held
     // Held by the thread while it decodes; StopReceive passes through it once.
     std::mutex m_decodeGate;
     mutable std::mutex m_whyLock; // guards m_why
@@ -91,6 +97,7 @@ private:
     mosquitto *m_client = nullptr;
     int m_connack = -1;       // the broker's answer to the last connect, -1 before it
     bool m_subscribed = false;
+    bool m_subscribeAcked = false;
     bool m_subscribeRefused = false;
     int m_inflight = 0;
     std::vector<QByteArray> m_inbox; // payloads (frames form) or frames (channel form)

@@ -86,8 +86,14 @@ void TConsoleSpy::ConsoleWrite(const QString &text)
 
 QStringList TConsoleSpy::Texts() const
 {
+    // A list of its own: a shared copy would be detached on this thread while the decoding
+    // thread appends to the original.
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_texts;
+    QStringList copy;
+    copy.reserve(m_texts.size());
+    for (const QString &t : m_texts)
+        copy.append(t);
+    return copy;
 }
 
 TTerminalRig::TTerminalRig()

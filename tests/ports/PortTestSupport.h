@@ -122,21 +122,29 @@ public:
     QByteArray Chars() const
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        return m_chars;
+        return Unshared(m_chars);
     }
     QStringList Commands() const
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        return m_commands;
+        QStringList copy;
+        copy.reserve(m_commands.size());
+        for (const QString &c : m_commands)
+            copy.append(c);
+        return copy;
     }
     // Characters and commands interleaved as they arrived, commands in brackets.
     QByteArray All() const
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        return m_all;
+        return Unshared(m_all);
     }
 
 private:
+    // Copies handed out own their bytes: a shared copy released on the test's thread while the
+    // decoding thread appends to the original is a race on the shared block.
+    static QByteArray Unshared(const QByteArray &b) { return QByteArray(b.constData(), b.size()); }
+
     mutable std::mutex m_lock;
     QByteArray m_chars;
     QByteArray m_all;

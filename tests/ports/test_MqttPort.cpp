@@ -44,24 +44,6 @@ protected:
         port->SetForm(form);
         return port;
     }
-    // A port counts as connected before the broker has its subscription: marks go to channel
-    // 999 on topic until one arrives, then every mark sent has arrived (the broker keeps a
-    // publisher's order), so what the test publishes next reaches the port.
-    bool Subscribed(TMqttPeer &device, const QByteArray &topic, bool channelTopics = false)
-    {
-        const int first = m_mark + 1;
-        const QByteArray on = channelTopics ? topic + "/999" : topic;
-        const bool seen = WaitFor([&] {
-            ++m_mark;
-            const QByteArray n = QByteArray::number(m_mark);
-            device.Publish(on, channelTopics ? n : "#999F" + n + ";");
-            return Rig.Value(999) >= first;
-        });
-        const int last = m_mark;
-        return seen && WaitFor([&] { return Rig.Value(999) == last; });
-    }
-    int m_mark = 0;
-
     std::unique_ptr<TMqttPeer> NewPeer(const char *id, bool keepSession = false)
     {
         auto peer = std::make_unique<TMqttPeer>(id, keepSession);
@@ -112,6 +94,33 @@ TEST_F(MqttPortTest, FramesArriveAndLeaveAsMessages)
     EXPECT_EQ(port->RefusedCount(), 0u);
 }
 
+TEST_F(MqttPortTest, OpenMeansSubscribedAndWhatArrivesBeforeReceivingIsKept)
+{
+    ASSERT_TRUE(StartBroker());
+    auto *port = NewPort();
+    auto device = NewPeer("geraet");
+    auto witness = NewPeer("zeuge");
+    ASSERT_TRUE(witness->Subscribe("geraet/aus"));
+    port->Connect();
+    ASSERT_TRUE(WaitFor([&] { return !port->Opening(); }));
+    port->FinishOpening();
+    ASSERT_TRUE(port->Connected) << port->ErrorText().toStdString();
+
+    // Open means the broker has the subscription: all of these are routed to the port, which
+    // holds them until it is told to receive, as a socket holds datagrams.
+    constexpr int N = 50;
+    for (int i = 0; i < N; ++i)
+        device->Publish("geraet/aus", "#0S" + QByteArray::number(i) + ";");
+    ASSERT_TRUE(WaitFor([&] { return witness->ReceivedCount() == N; }));
+    EXPECT_EQ(Rig.Console.Count(), 0);
+    port->StartReceive();
+    ASSERT_TRUE(WaitFor([&] { return Rig.Console.Count() == N; }));
+    EXPECT_EQ(Rig.Console.Texts().first(), QStringLiteral("0"));
+    EXPECT_EQ(Rig.Console.Texts().last(), QString::number(N - 1));
+    port->StopReceive();
+    port->Disconnect();
+}
+
 TEST_F(MqttPortTest, ChannelTopicsSetChannelsAndCarrySends)
 {
     ASSERT_TRUE(StartBroker());
@@ -119,7 +128,6 @@ TEST_F(MqttPortTest, ChannelTopicsSetChannelsAndCarrySends)
     auto device = NewPeer("sensor");
     ASSERT_TRUE(device->Subscribe("quelvi/#"));
     ASSERT_TRUE(Rig.Term.ConnectNow()) << port->ErrorText().toStdString();
-    ASSERT_TRUE(Subscribed(*device, "sensor", true));
     const uint64_t marks = port->FramesReceived();
 
     device->Publish("sensor/7", "21.5");
@@ -166,7 +174,6 @@ TEST_F(MqttPortTest, WildcardsSelectTheTopics)
         ASSERT_TRUE(Rig.Term.ConnectNow()) << c.Subscribe;
         // The subscription's own topic (wildcards filled in) arrives in any case.
         QByteArray own = QByteArray(c.Subscribe).replace("+", "x").replace("#", "y");
-        ASSERT_TRUE(Subscribed(*device, own)) << c.Subscribe;
         const uint64_t marks = port->FramesReceived();
         device->Publish(c.Topic, "#101F1;");
         device->Publish(own, "#102F1;"); // after the case's message
