@@ -30,7 +30,7 @@ public:
     std::atomic<long> Count{0};
 };
 
-// The ceiling: a subscriber that only counts what arrives, on the client library's thread.
+// The ceiling: a subscriber that only counts what arrives, on a network loop of its own.
 class TPlainSubscriber
 {
 public:
@@ -41,23 +41,34 @@ public:
         mosquitto_message_callback_set(m_client, [](mosquitto *, void *self, const mosquitto_message *) {
             static_cast<TPlainSubscriber *>(self)->Count.fetch_add(1, std::memory_order_release);
         });
+        mosquitto_threaded_set(m_client, true);
     }
     ~TPlainSubscriber()
     {
+        m_stop.store(true);
         mosquitto_disconnect(m_client);
-        mosquitto_loop_stop(m_client, false);
+        if (m_loop.joinable())
+            m_loop.join();
         mosquitto_destroy(m_client);
     }
     bool Open(int port, const QByteArray &topic, int qos)
     {
-        return mosquitto_connect(m_client, "127.0.0.1", port, 60) == MOSQ_ERR_SUCCESS &&
-               mosquitto_subscribe(m_client, nullptr, topic.constData(), qos) == MOSQ_ERR_SUCCESS &&
-               mosquitto_loop_start(m_client) == MOSQ_ERR_SUCCESS;
+        if (mosquitto_connect(m_client, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS ||
+            mosquitto_subscribe(m_client, nullptr, topic.constData(), qos) != MOSQ_ERR_SUCCESS)
+            return false;
+        // The library's own loop thread would do; one of ours keeps thread checkers able to follow.
+        m_loop = std::thread([this] {
+            while (!m_stop.load() && mosquitto_loop(m_client, 100, 1) == MOSQ_ERR_SUCCESS) {
+            }
+        });
+        return true;
     }
     std::atomic<long> Count{0};
 
 private:
     mosquitto *m_client = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::thread m_loop;
 };
 
 // Waits until count reaches target; gives up once it has not moved for a while (QoS 0 may

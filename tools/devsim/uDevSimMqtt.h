@@ -1,10 +1,13 @@
 #pragma once
 // devsim's link to an MQTT broker: it publishes the device's frames to one topic and hands
-// every message that arrives on another to the main thread. The client runs its own network
-// thread; publishing from the main thread is safe with it.
+// every message that arrives on another to the main thread. The client's network loop runs on a
+// thread of ours (one the library starts is invisible to thread checkers); publishing from the
+// main thread is safe with it.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <thread>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -29,4 +32,6 @@ private:
     static void OnMessage(mosquitto *, void *self, const mosquitto_message *message);
 
     mosquitto *m_client = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::thread m_loop;
 };
