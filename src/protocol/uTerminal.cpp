@@ -86,16 +86,15 @@ bool TTerminal::Decode(QByteArrayView f, const TFrameOrigin *origin, int64_t rec
     return k.Dependents.Count() > 0;
 }
 
-void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
-                               std::span<bool> forwarded, int64_t receivedNs)
+template <typename Start, typename DecodeOne>
+void TTerminal::DecodeRelaying(size_t count, Start &&start, DecodeOne &&decodeOne)
 {
     bool relayed = false;
     {
         std::unique_lock<std::mutex> lock(DecodeLock);
-        if (TFrameTap *tap = FrameTap())
-            tap->Received(origin, frames, receivedNs != 0 ? receivedNs : ReceiveClockNs());
-        for (size_t i = 0; i < frames.size(); ++i) {
-            forwarded[i] = Decode(frames[i], origin, receivedNs);
+        start();
+        for (size_t i = 0; i < count; ++i) {
+            decodeOne(i);
             // A long batch hands its relays on midway rather than fill the backlog.
             if (m_relays.size() >= RelayBacklog / 4) {
                 lock.unlock();
@@ -109,6 +108,18 @@ void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFr
         SendRelays();
 }
 
+void TTerminal::DecodeAndRelay(std::span<const QByteArrayView> frames, const TFrameOrigin *origin,
+                               std::span<bool> forwarded, int64_t receivedNs)
+{
+    DecodeRelaying(
+        frames.size(),
+        [&] {
+            if (TFrameTap *tap = FrameTap())
+                tap->Received(origin, frames, receivedNs != 0 ? receivedNs : ReceiveClockNs());
+        },
+        [&](size_t i) { forwarded[i] = Decode(frames[i], origin, receivedNs); });
+}
+
 bool TTerminal::DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin,
                                int64_t receivedNs)
 {
@@ -120,21 +131,9 @@ bool TTerminal::DecodeAndRelay(QByteArrayView frame, const TFrameOrigin *origin,
 
 void TTerminal::DecodeTimed(std::span<const TTimedFrame> frames)
 {
-    bool relayed = false;
-    {
-        std::unique_lock<std::mutex> lock(DecodeLock);
-        for (const TTimedFrame &f : frames) {
-            Decode(f.Frame, f.Origin, f.ReceivedNs);
-            if (m_relays.size() >= RelayBacklog / 4) {
-                lock.unlock();
-                SendRelays();
-                lock.lock();
-            }
-        }
-        relayed = !m_relays.empty();
-    }
-    if (relayed)
-        SendRelays();
+    DecodeRelaying(frames.size(), [] {}, [&](size_t i) {
+        Decode(frames[i].Frame, frames[i].Origin, frames[i].ReceivedNs);
+    });
 }
 
 void TTerminal::ClearChannelValues()

@@ -151,6 +151,10 @@ public:
 private:
     void ShowDisconnected();
     void SendRelays();
+    // Under DecodeLock: start(), then decodeOne(i) for each of count frames, handing relays on
+    // midway through a long batch; the rest leave once the lock is free.
+    template <typename Start, typename DecodeOne>
+    void DecodeRelaying(size_t count, Start &&start, DecodeOne &&decodeOne);
 
     TTerminalObserver *m_observer = nullptr;
     TConsoleSink *m_console = nullptr;
