@@ -148,9 +148,20 @@ bool TCaptureBar::StartCapture(const QString &path)
 
 void TCaptureBar::StopCapture()
 {
-    if (m_writer && m_writer->Running() && !m_writer->Stop())
-        Tell(m_writer->Error());
+    if (m_writer && m_writer->Running())
+        EndCapture();
     UpdateState();
+}
+
+void TCaptureBar::EndCapture()
+{
+    if (!m_writer->Stop())
+        Tell(m_writer->Error());
+    else if (const uint64_t dropped = m_writer->Dropped())
+        Tell(QStringLiteral("Im Mitschnitt „%1“ fehlen %2 Rahmen: Das Laufwerk kam nicht nach. "
+                            "Die Datei vermerkt, wo sie fehlen.")
+                 .arg(m_writer->Path())
+                 .arg(dropped));
 }
 
 void TCaptureBar::CaptureToggled(bool on)
@@ -246,8 +257,8 @@ void TCaptureBar::UpdateState()
     const bool replaying = attached && m_replay->Active();
     const bool connected = attached && m_terminal->Connected && !replaying;
     // A capture ends with its connection.
-    if (attached && m_writer->Running() && !connected && !m_writer->Stop())
-        Tell(m_writer->Error());
+    if (attached && m_writer->Running() && !connected)
+        EndCapture();
     const bool capturing = attached && m_writer->Running();
     m_updating = true;
     ButtonCapture->setChecked(capturing);

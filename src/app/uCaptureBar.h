@@ -61,6 +61,8 @@ private:
     void ReplayToggled(bool on);
     void ShowProgress();
     void Tell(const QString &text);
+    // Stops the running capture and says what went wrong with it, if anything.
+    void EndCapture();
 
     TTerminal *m_terminal = nullptr;
     TCaptureWriter *m_writer = nullptr;

@@ -81,6 +81,7 @@ bool TCaptureWriter::Start(const QString &path, const std::vector<TPortName> &po
         m_typedName = Capture::TypedPort;
         m_unknownName = Capture::UnknownPort;
         m_startNs = startNs;
+        m_unnoted = 0;
         m_staged.clear();
         m_stop = false;
         m_recording = true;
@@ -97,6 +98,7 @@ bool TCaptureWriter::Stop()
     m_on.store(false, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(m_stageLock);
+        NoteGapLocked();
         m_recording = false;
         m_stop = true;
     }
@@ -130,10 +132,23 @@ void TCaptureWriter::StageLocked(int64_t us, char direction, const std::string &
 {
     if (m_staged.size() >= MaxStagedBytes) {
         m_dropped.fetch_add(1, std::memory_order_relaxed);
+        ++m_unnoted;
         return;
     }
+    NoteGapLocked();
     Capture::AppendLine(m_staged, us, direction, port, frame);
     m_frames.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TCaptureWriter::NoteGapLocked()
+{
+    if (m_unnoted == 0)
+        return;
+    // A reader skips comment lines; a person reading the file sees where frames are missing.
+    m_staged += "# ";
+    m_staged += std::to_string(m_unnoted);
+    m_staged += " Rahmen fehlen hier: Das Laufwerk kam nicht nach.\n";
+    m_unnoted = 0;
 }
 
 void TCaptureWriter::Received(const TFrameOrigin *origin, std::span<const QByteArrayView> frames,

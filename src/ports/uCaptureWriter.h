@@ -3,7 +3,8 @@
 // the capture began, its direction and its port. The receive and send paths only format a line
 // into a staging buffer; a thread of its own writes the buffer out in large pieces, so a
 // capture never blocks a port on the disk. Only whole lines are written: a capture cut by a
-// crash ends at its last whole frame, or in the middle of one line at worst.
+// crash ends at its last whole frame, or in the middle of one line at worst. Frames dropped
+// because the disk fell far behind leave a comment line where they are missing.
 #include "uFrameTap.h"
 
 #include <QString>
@@ -56,6 +57,7 @@ private:
     // m_stageLock held.
     const std::string &NameOf(const TFrameOrigin *origin) const;
     void StageLocked(int64_t us, char direction, const std::string &port, QByteArrayView frame);
+    void NoteGapLocked();
 
     std::atomic<bool> m_on{false};
     std::atomic<uint64_t> m_frames{0};
@@ -74,6 +76,7 @@ private:
     std::string m_typedName;
     std::string m_unknownName;
     int64_t m_startNs = 0;
+    uint64_t m_unnoted = 0; // frames dropped since the last gap note
 
     int m_fd = -1;                      // the writer thread's while it runs
     std::atomic<int> m_writeErrno{0};   // set by the writer thread

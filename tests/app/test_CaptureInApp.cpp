@@ -27,6 +27,10 @@
 #include <QToolButton>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using testsupport::WaitFor;
 
@@ -169,6 +173,43 @@ TEST_F(CaptureInAppTest, ACaptureUnderAChosenName)
     EXPECT_FALSE(form->CaptureWriter->Running());
     EXPECT_TRUE(Terminal()->Connected); // the connection goes on
     form->DisconnectClick();
+}
+
+TEST_F(CaptureInAppTest, FramesDroppedForASlowDiskAreReportedWhenTheCaptureEnds)
+{
+    TCaptureBar &bar = *form->CaptureBar;
+    form->ConnectClick();
+    ASSERT_TRUE(WaitFor([] { return Terminal()->Connected; }));
+    // A pipe nobody drains yet stands for a disk that stopped.
+    const QString path = dir.filePath(QStringLiteral("stau"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    saveAnswer = path;
+    bar.ActionCaptureAs->trigger();
+    ASSERT_TRUE(form->CaptureWriter->Running()) << messages.join(u'\n').toStdString();
+    const QByteArray frame = "#1F" + QByteArray(40, '7') + ";";
+    const QByteArrayView v(frame);
+    while (form->CaptureWriter->Dropped() == 0)
+        for (int i = 0; i < 10000; ++i)
+            form->CaptureWriter->Received(udp, std::span<const QByteArrayView>(&v, 1), 0);
+    const uint64_t dropped = form->CaptureWriter->Dropped();
+
+    std::thread drain([&] {
+        ::fcntl(reader, F_SETFL, 0);
+        char buf[1 << 16];
+        while (::read(reader, buf, sizeof buf) > 0) {
+        }
+    });
+    EXPECT_TRUE(messages.isEmpty());
+    form->DisconnectClick(); // ends the capture
+    drain.join();
+    ::close(reader);
+    EXPECT_FALSE(form->CaptureWriter->Running());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("fehlen %1 Rahmen").arg(dropped)))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(path));
 }
 
 TEST_F(CaptureInAppTest, AFileThatIsNoCaptureIsRefusedAndNothingChanges)

@@ -11,7 +11,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace porttest;
 using testsupport::WaitFor;
@@ -233,6 +236,58 @@ TEST(CaptureWriter, LinesReachTheFileWhileTheCaptureRuns)
     QString error;
     ASSERT_TRUE(LoadCapture(path, c, error));
     EXPECT_EQ(c.Frames.size(), 1u);
+}
+
+TEST(CaptureWriter, ADiskFarBehindDropsFramesAndMarksWhereTheyAreMissing)
+{
+    // A pipe nobody drains stands for a disk that stopped: the writer blocks in its first write.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stau"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    TCaptureWriter writer;
+    ASSERT_TRUE(writer.Start(path, {}, 0)) << writer.Error().toStdString();
+
+    const QByteArray frame = "#1F" + QByteArray(40, '7') + ";";
+    const QByteArrayView v(frame);
+    const auto add = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            writer.Received(nullptr, std::span<const QByteArrayView>(&v, 1), 1000);
+    };
+    while (writer.Dropped() == 0)
+        add(10000);
+    add(10); // more dropped while still behind
+    const uint64_t taken = writer.Frames();
+
+    // The disk catches up: what follows is written again, after a note of the gap.
+    QByteArray data;
+    std::thread drain([&] {
+        ::fcntl(reader, F_SETFL, 0);
+        char buf[1 << 16];
+        ssize_t r;
+        while ((r = ::read(reader, buf, sizeof buf)) > 0)
+            data.append(buf, r);
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        add(1);
+        return writer.Frames() > taken;
+    }, std::chrono::seconds(30)));
+    const uint64_t dropped = writer.Dropped();
+    const uint64_t framesBeforeStop = writer.Frames();
+    ASSERT_TRUE(writer.Stop()) << writer.Error().toStdString();
+    drain.join();
+    ::close(reader);
+
+    TCapture c;
+    QString error;
+    ASSERT_TRUE(ParseCapture(data, path, c, error)) << error.toStdString();
+    EXPECT_EQ(c.Frames.size(), framesBeforeStop);
+    EXPECT_EQ(writer.Frames(), framesBeforeStop);
+    const QByteArray note = "\n# " + QByteArray::number(dropped) +
+                            " Rahmen fehlen hier: Das Laufwerk kam nicht nach.\n";
+    EXPECT_EQ(data.count(note), 1);
+    EXPECT_TRUE(data.indexOf(note) < data.lastIndexOf("#1F")) << "the note stands where the gap is";
 }
 
 TEST(CaptureWriter, AFileThatCannotBeCreatedSaysSo)
