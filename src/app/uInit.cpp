@@ -12,6 +12,8 @@
 #include "uFormulaListener.h"
 #include "uInterfaceSheet.h"
 #include "uLastErrorBox.h"
+#include "uMqttPasswordDialog.h"
+#include "uMqttPasswords.h"
 #include "uMain.h"
 #include "uComPort.h"
 #include "uPortSections.h"
@@ -113,6 +115,7 @@ void Init(TMainForm &form)
     // Instrument listings and sections, in the fixed kind order.
     SetCompileStateGate([f] { return f->CompileStateEnabled && !f->EditMode(); });
     SetSheetSelectHook(&SelectSheetFromFormula); // the formula function "sheet"
+    SetMqttPasswordPrompt([f](const QString &account) { return AskMqttPasswordDialog(f, account); });
     InitInstrumentKinds(*form.Loader);
 
     // The terminal and the file commands.

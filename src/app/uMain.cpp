@@ -12,6 +12,7 @@
 #include "IconButton.h"
 #include "uInterfaceSheet.h"
 #include "uManualCommands.h"
+#include "uMqttPasswords.h"
 #include "uPorts.h"
 #include "uProjectChanges.h"
 #include "uPropertyEditor.h"
@@ -136,6 +137,7 @@ TMainForm::~TMainForm()
     SetCompileStateGate({});
     TNoticeBoard::SetListener({});
     SetSheetSelectHook(nullptr);
+    SetMqttPasswordPrompt({});
     Channels.reset(); // its rows live in the work area
     delete Panel1;
     Panel1 = nullptr;

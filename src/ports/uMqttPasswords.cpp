@@ -8,6 +8,7 @@ struct TTypedPasswords
 {
     std::mutex Lock; // guards Entries
     QHash<QString, QString> Entries;
+    TMqttPasswordPrompt Prompt; // user-interface thread only
 };
 TTypedPasswords &Typed()
 {
@@ -40,4 +41,17 @@ void RememberMqttPassword(const QString &account, const QString &password)
         t.Entries.remove(account);
     else
         t.Entries.insert(account, password);
+}
+
+void SetMqttPasswordPrompt(TMqttPasswordPrompt prompt) { Typed().Prompt = std::move(prompt); }
+
+bool CanAskMqttPassword() { return bool(Typed().Prompt); }
+
+std::optional<QString> AskMqttPassword(const QString &account)
+{
+    // A copy: the dialog runs an event loop, in which the window could install another.
+    const TMqttPasswordPrompt prompt = Typed().Prompt;
+    if (!prompt)
+        return std::nullopt;
+    return prompt(account);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Where an MQTT port's password comes from: the environment variable QUELVI_MQTT_PASSWORD, or
-// what the user typed on the interface page. Typed passwords stay in this process's memory
-// until it ends (across opening another project) and are never written anywhere.
+// what the user typed on the interface page or when asked at connect. Typed passwords stay in
+// this process's memory until it ends (across opening another project) and are never written
+// anywhere.
 #include <QString>
+#include <functional>
+#include <optional>
 
 inline constexpr char MqttPasswordVariable[] = "QUELVI_MQTT_PASSWORD";
 
@@ -14,3 +17,11 @@ bool MqttPasswordFromEnvironment();
 QString MqttPassword(const QString &account);
 // What the user typed for account; an empty text forgets it. Any thread.
 void RememberMqttPassword(const QString &account, const QString &password);
+
+// Asks the user for account's password at connect; nothing when cancelled.
+using TMqttPasswordPrompt = std::function<std::optional<QString>(const QString &account)>;
+// Installed by the window (empty: none). Without one a missing password is not asked for.
+void SetMqttPasswordPrompt(TMqttPasswordPrompt prompt);
+// User-interface thread. Nothing when no prompt is installed or the user cancelled.
+std::optional<QString> AskMqttPassword(const QString &account);
+bool CanAskMqttPassword();

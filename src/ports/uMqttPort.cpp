@@ -95,9 +95,24 @@ void TMqttPort::Connect()
         TQVPort::Connect();
         return;
     }
+    QString password;
+    if (!m_settings.User.isEmpty()) {
+        password = MqttPassword(Account());
+        if (password.isEmpty() && !MqttPasswordFromEnvironment() && CanAskMqttPassword()) {
+            const std::optional<QString> typed = AskMqttPassword(Account());
+            if (!typed || typed->isEmpty()) {
+                SetErrorText(QString::fromUtf8("Kein Passwort eingegeben: Die Anmeldung als „%1“ "
+                                               "am Broker %2 unterbleibt.")
+                                 .arg(m_settings.User, Title()));
+                TQVPort::Connect();
+                return;
+            }
+            password = *typed;
+            RememberMqttPassword(Account(), password);
+        }
+    }
     m_publishTopic = m_settings.Publish.toUtf8();
     m_sendForm = m_settings.Form;
-    const QString password = m_settings.User.isEmpty() ? QString() : MqttPassword(Account());
     m_link = std::make_unique<TMqttLink>(this, m_settings, EffectiveClientId(), password,
                                          ReconnectGrace);
 }

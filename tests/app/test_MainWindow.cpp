@@ -7,6 +7,7 @@
 #include "uInit.h"
 #include "uConnection.h"
 #include "uMain.h"
+#include "uMqttPasswords.h"
 #include "uManualCommands.h"
 #include "uPorts.h"
 #include "uQVButton.h"
@@ -33,7 +34,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -111,6 +114,37 @@ protected:
     TUnsavedAnswer unsavedAnswer = TUnsavedAnswer::Discard;
     int unsavedQuestions = 0;
 };
+
+TEST_F(MainWindowTest, AsksForAMissingMqttPasswordInAMaskedDialog)
+{
+    ASSERT_TRUE(CanAskMqttPassword());
+    struct
+    {
+        bool Accept;
+        std::optional<QString> Expected;
+    } cases[] = {{true, QStringLiteral("geheim")}, {false, std::nullopt}};
+    for (const auto &c : cases) {
+        QString label;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            label = dialog->labelText();
+            echo = dialog->textEchoMode();
+            dialog->setTextValue(QStringLiteral("geheim"));
+            c.Accept ? dialog->accept() : dialog->reject();
+        });
+        answer.start(10);
+        EXPECT_EQ(AskMqttPassword(QStringLiteral("anna@broker:1883")), c.Expected);
+        EXPECT_TRUE(label.contains(QStringLiteral("anna@broker:1883"))) << label.toStdString();
+        EXPECT_EQ(echo, QLineEdit::Password);
+    }
+    form.reset();
+    EXPECT_FALSE(CanAskMqttPassword());
+}
 
 TEST_F(MainWindowTest, StartsInEditModeWithTheDesignedCaptions)
 {

@@ -283,6 +283,47 @@ TEST_F(MqttPortTest, PasswordComesFromTheFieldOrTheEnvironment)
     RememberMqttPassword(port->Account(), QString());
 }
 
+TEST_F(MqttPortTest, AMissingPasswordIsAskedForOnceAtConnect)
+{
+    TMqttBroker::TOptions options;
+    options.User = QStringLiteral("anna");
+    options.Password = QStringLiteral("geheim");
+    ASSERT_TRUE(StartBroker(options));
+    auto *port = NewPort();
+    port->SetUser(QStringLiteral("anna"));
+    RememberMqttPassword(port->Account(), QString());
+    QStringList asked;
+    std::optional<QString> answer; // nothing: cancelled
+    SetMqttPasswordPrompt([&](const QString &account) {
+        asked << account;
+        return answer;
+    });
+
+    // Cancelled: no login is tried, and the port says why.
+    EXPECT_FALSE(Rig.Term.ConnectNow());
+    EXPECT_EQ(asked, QStringList{port->Account()});
+    EXPECT_TRUE(port->ErrorText().contains(QStringLiteral("Kein Passwort eingegeben")))
+        << port->ErrorText().toStdString();
+
+    // Answered: it logs in, and the answer is kept for the next connect, which asks nothing.
+    answer = QStringLiteral("geheim");
+    EXPECT_TRUE(Rig.Term.ConnectNow()) << port->ErrorText().toStdString();
+    EXPECT_EQ(asked.size(), 2);
+    Rig.Term.Disconnect();
+    EXPECT_TRUE(Rig.Term.ConnectNow()) << port->ErrorText().toStdString();
+    EXPECT_EQ(asked.size(), 2);
+    Rig.Term.Disconnect();
+
+    // The environment's password is never second-guessed.
+    RememberMqttPassword(port->Account(), QString());
+    qputenv(MqttPasswordVariable, "geheim");
+    EXPECT_TRUE(Rig.Term.ConnectNow()) << port->ErrorText().toStdString();
+    EXPECT_EQ(asked.size(), 2);
+    Rig.Term.Disconnect();
+    qunsetenv(MqttPasswordVariable);
+    SetMqttPasswordPrompt({});
+}
+
 TEST_F(MqttPortTest, ABrokerThatIsNotThereFailsAtOnceWithTheReason)
 {
     auto boxes = std::make_shared<std::vector<uint32_t>>();

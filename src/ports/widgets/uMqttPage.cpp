@@ -189,8 +189,9 @@ void TMqttPage::ShowPasswordState()
         EditPassword->setText(fromEnvironment ? QString() : MqttPassword(m_port->Account()));
     PasswordNote->setText(
         U8("Das Passwort wird nie in die Projektdatei geschrieben und nirgends angezeigt. Es kommt "
-           "aus der Umgebungsvariable QUELVI_MQTT_PASSWORD oder aus diesem Feld und bleibt nur "
-           "bis zum Programmende im Speicher."));
+           "aus der Umgebungsvariable QUELVI_MQTT_PASSWORD oder aus diesem Feld; fehlt es bei "
+           "einem Benutzernamen, fragt Quelvi beim Verbinden danach. Es bleibt nur bis zum "
+           "Programmende im Speicher."));
 }
 
 void TMqttPage::Apply()
