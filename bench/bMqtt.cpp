@@ -175,7 +175,8 @@ void BM_MqttEndToEnd(benchmark::State &state)
         return;
     }
 
-    const int messages = BenchLoad(framesPerMessage == 1 ? 20000 : 1000, 4);
+    // Half a second or more per run at 50 frames a message too: shorter runs vary by half.
+    const int messages = BenchLoad(framesPerMessage == 1 ? 20000 : 10000, 4);
     long sent = 0, got = 0;
     double quelviSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
