@@ -153,30 +153,21 @@ bool TMqttLink::Open()
     return Handshake(deadline) && SubscribeAndWait(deadline);
 }
 
-bool TMqttLink::Handshake(Clock::time_point deadline)
+bool TMqttLink::RunUntilAnswered(Clock::time_point deadline,
+                                 const std::function<std::optional<bool>()> &answered,
+                                 const QString &silence)
 {
-    m_connack = -1;
     while (!m_stop.load()) {
-        if (m_connack == 0)
-            return true;
         errno = 0;
         const int rc = mosquitto_loop(m_client, HandshakePollMs, 1);
-        if (m_connack > 0) {
-            SetWhy(ErrorText(MOSQ_ERR_CONN_REFUSED, 0));
-            return false;
-        }
-        if (m_connack == 0)
-            return true;
+        if (const std::optional<bool> answer = answered())
+            return *answer;
         if (rc != MOSQ_ERR_SUCCESS) {
             SetWhy(ErrorText(rc, errno));
             return false;
         }
         if (Clock::now() > deadline) {
-            SetWhy(QString::fromUtf8("Der Broker %1:%2 antwortet nicht (keine Antwort auf die "
-                                     "Anmeldung innerhalb von %3 s).")
-                       .arg(m_settings.Host)
-                       .arg(m_settings.Port)
-                       .arg(ConnectTimeout.count() / 1000));
+            SetWhy(silence);
             return false;
         }
     }
@@ -184,33 +175,48 @@ bool TMqttLink::Handshake(Clock::time_point deadline)
     return false;
 }
 
+bool TMqttLink::Handshake(Clock::time_point deadline)
+{
+    m_connack = -1;
+    return RunUntilAnswered(
+        deadline,
+        [this]() -> std::optional<bool> {
+            if (m_connack > 0)
+                SetWhy(ErrorText(MOSQ_ERR_CONN_REFUSED, 0));
+            if (m_connack < 0)
+                return std::nullopt;
+            return m_connack == 0;
+        },
+        QString::fromUtf8("Der Broker %1:%2 antwortet nicht (keine Antwort auf die Anmeldung "
+                          "innerhalb von %3 s).")
+            .arg(m_settings.Host)
+            .arg(m_settings.Port)
+            .arg(ConnectTimeout.count() / 1000));
+}
+
 bool TMqttLink::SubscribeAndWait(Clock::time_point deadline)
 {
     m_subscribeAcked = false;
     Subscribe();
-    while (!m_stop.load()) {
-        errno = 0;
-        const int rc = m_subscribed ? mosquitto_loop(m_client, HandshakePollMs, 1) : MOSQ_ERR_NO_CONN;
-        if (m_subscribeRefused)
-            return false; // the refusal set m_why
-        if (m_subscribeAcked)
-            return true;
-        if (rc != MOSQ_ERR_SUCCESS) {
-            SetWhy(ErrorText(rc, errno));
-            return false;
-        }
-        if (Clock::now() > deadline) {
-            SetWhy(QString::fromUtf8("Der Broker %1:%2 bestätigt das Abo „%3“ nicht (keine Antwort "
-                                     "innerhalb von %4 s).")
-                       .arg(m_settings.Host)
-                       .arg(m_settings.Port)
-                       .arg(QString::fromUtf8(m_settings.Subscription()))
-                       .arg(ConnectTimeout.count() / 1000));
-            return false;
-        }
+    if (!m_subscribed) {
+        SetWhy(ErrorText(MOSQ_ERR_NO_CONN, 0));
+        return false;
     }
-    SetWhy(QString::fromUtf8("Abgebrochen."));
-    return false;
+    return RunUntilAnswered(
+        deadline,
+        [this]() -> std::optional<bool> {
+            if (m_subscribeRefused)
+                return false; // the refusal set m_why
+            if (m_subscribeAcked)
+                return true;
+            return std::nullopt;
+        },
+        QString::fromUtf8("Der Broker %1:%2 bestätigt das Abo „%3“ nicht (keine Antwort "
+                          "innerhalb von %4 s).")
+            .arg(m_settings.Host)
+            .arg(m_settings.Port)
+            .arg(QString::fromUtf8(m_settings.Subscription()))
+            .arg(ConnectTimeout.count() / 1000));
 }
 
 QString TMqttLink::ErrorText(int rc, int err) const

@@ -12,7 +12,9 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,6 +59,11 @@ public:
 private:
     void Run();
     bool Open();
+    // Runs the client until answered() says yes or no; false with m_why set when it says no,
+    // the connection fails, deadline passes (m_why: silence) or a stop is asked for.
+    bool RunUntilAnswered(std::chrono::steady_clock::time_point deadline,
+                          const std::function<std::optional<bool>()> &answered,
+                          const QString &silence);
     // Runs the client until the broker answered the connect; false with m_why set otherwise.
     bool Handshake(std::chrono::steady_clock::time_point deadline);
     // Subscribes and runs the client until the broker acknowledged it; false with m_why set.
