@@ -151,8 +151,9 @@ void TCaptureWriter::NoteGapLocked()
     m_unnoted = 0;
 }
 
-void TCaptureWriter::Received(const TFrameOrigin *origin, std::span<const QByteArrayView> frames,
-                              int64_t receivedNs)
+template <typename FrameList>
+void TCaptureWriter::Stage(const TFrameOrigin *origin, const FrameList &frames, int64_t ns,
+                           char direction)
 {
     if (!m_on.load(std::memory_order_relaxed))
         return;
@@ -161,34 +162,25 @@ void TCaptureWriter::Received(const TFrameOrigin *origin, std::span<const QByteA
         std::lock_guard<std::mutex> lock(m_stageLock);
         if (!m_recording)
             return;
-        const int64_t us = std::max<int64_t>(0, (receivedNs - m_startNs) / 1000);
+        const int64_t us = std::max<int64_t>(0, (ns - m_startNs) / 1000);
         const std::string &port = NameOf(origin);
         for (QByteArrayView f : frames)
-            StageLocked(us, Capture::Received, port, f);
+            StageLocked(us, direction, port, f);
         wake = m_staged.size() >= WakeBytes;
     }
     if (wake)
         m_wake.notify_one();
 }
 
+void TCaptureWriter::Received(const TFrameOrigin *origin, std::span<const QByteArrayView> frames,
+                              int64_t receivedNs)
+{
+    Stage(origin, frames, receivedNs, Capture::Received);
+}
+
 void TCaptureWriter::Sent(const TFrameOrigin *port, std::span<const QByteArray> frames)
 {
-    if (!m_on.load(std::memory_order_relaxed))
-        return;
-    const int64_t now = ReceiveClockNs();
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(m_stageLock);
-        if (!m_recording)
-            return;
-        const int64_t us = std::max<int64_t>(0, (now - m_startNs) / 1000);
-        const std::string &name = NameOf(port);
-        for (const QByteArray &f : frames)
-            StageLocked(us, Capture::Sent, name, f);
-        wake = m_staged.size() >= WakeBytes;
-    }
-    if (wake)
-        m_wake.notify_one();
+    Stage(port, frames, ReceiveClockNs(), Capture::Sent);
 }
 
 void TCaptureWriter::Write()

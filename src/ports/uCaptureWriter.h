@@ -58,6 +58,9 @@ private:
     const std::string &NameOf(const TFrameOrigin *origin) const;
     void StageLocked(int64_t us, char direction, const std::string &port, QByteArrayView frame);
     void NoteGapLocked();
+    // Formats frames into the staging buffer as seen at ns, received or sent.
+    template <typename FrameList>
+    void Stage(const TFrameOrigin *origin, const FrameList &frames, int64_t ns, char direction);
 
     std::atomic<bool> m_on{false};
     std::atomic<uint64_t> m_frames{0};
