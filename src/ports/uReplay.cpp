@@ -6,17 +6,10 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <chrono>
 
 namespace {
 constexpr uint32_t StatusLime = 0x00FF00;
 constexpr size_t BatchFrames = 1024;
-
-int64_t SteadyUs()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 QString MinutesText(int64_t us)
 {
@@ -29,7 +22,7 @@ QString MinutesText(int64_t us)
 } // namespace
 
 TReplay::TReplay(TTerminal &terminal, QObject *parent)
-    : QObject(parent), m_terminal(terminal), m_clock(SteadyUs)
+    : QObject(parent), m_terminal(terminal), m_clock([] { return ReceiveClockNs() / 1000; })
 {
     m_timer.setInterval(TickMs);
     m_timer.setTimerType(Qt::PreciseTimer);
