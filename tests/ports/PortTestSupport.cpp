@@ -1,5 +1,7 @@
 #include "PortTestSupport.h"
 
+#include "uUDPPort.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <cerrno>
@@ -148,6 +150,16 @@ qint64 UdpReceiveQueue(quint16 port)
         }
     }
     return -1;
+}
+
+TUDPPort *NewUdpPortFor(const TUdpSocket &peer)
+{
+    auto *port = new TUDPPort;
+    port->Ip = QStringLiteral("127.0.0.1");
+    port->Port = QStringLiteral("0");
+    port->ClientIp = QStringLiteral("127.0.0.1");
+    port->ClientPort = QString::number(peer.LocalPort());
+    return port;
 }
 
 } // namespace porttest

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+class TUDPPort;
+
 namespace porttest {
 
 // A pseudo-terminal pair; the slave path is the "device name" a serial port opens.
@@ -167,6 +169,9 @@ public:
 
 // A UDP peer on 127.0.0.x with an OS-chosen port.
 std::unique_ptr<TUdpSocket> MakePeer(const QString &ip = QStringLiteral("127.0.0.1"));
+// A UDP port on 127.0.0.1 with an OS-chosen port that sends to peer, not yet connected; the
+// port list owns it.
+TUDPPort *NewUdpPortFor(const TUdpSocket &peer);
 
 // Bytes the system holds for the UDP socket bound to 127.0.0.1:port, not yet read by it (what
 // the system counts against the receive buffer); -1 when there is no such socket.

@@ -329,11 +329,7 @@ TEST_F(CaptureThroughPorts, UdpOneFramePerDatagramEveryFrameTheProgramTook)
 {
     auto peer = MakePeer();
     ASSERT_TRUE(peer);
-    auto *port = new TUDPPort;
-    port->Ip = QStringLiteral("127.0.0.1");
-    port->Port = QStringLiteral("0");
-    port->ClientIp = QStringLiteral("127.0.0.1");
-    port->ClientPort = QString::number(peer->LocalPort());
+    auto *port = NewUdpPortFor(*peer);
     port->Connect();
     ASSERT_TRUE(port->Connected);
     ASSERT_TRUE(Writer.Start(Path, TCaptureWriter::ProjectPorts(), ReceiveClockNs()));

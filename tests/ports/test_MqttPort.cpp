@@ -33,6 +33,14 @@ protected:
         EXPECT_TRUE(ok) << Broker->Error().toStdString();
         return ok;
     }
+    // A broker that lets in only user "anna" with password "geheim".
+    bool StartBrokerForAnna()
+    {
+        TMqttBroker::TOptions options;
+        options.User = QStringLiteral("anna");
+        options.Password = QStringLiteral("geheim");
+        return StartBroker(options);
+    }
     TMqttPort *NewPort(const char *subscribe = "geraet/aus", const char *publish = "geraet/ein",
                        TMqttPayloadForm form = TMqttPayloadForm::Frames)
     {
@@ -246,10 +254,7 @@ TEST_F(MqttPortTest, QosOneLosesNothingTheBrokerAcceptedAcrossARestart)
 
 TEST_F(MqttPortTest, PasswordComesFromTheFieldOrTheEnvironment)
 {
-    TMqttBroker::TOptions options;
-    options.User = QStringLiteral("anna");
-    options.Password = QStringLiteral("geheim");
-    ASSERT_TRUE(StartBroker(options));
+    ASSERT_TRUE(StartBrokerForAnna());
     auto *port = NewPort();
     port->SetUser(QStringLiteral("anna"));
 
@@ -285,10 +290,7 @@ TEST_F(MqttPortTest, PasswordComesFromTheFieldOrTheEnvironment)
 
 TEST_F(MqttPortTest, AMissingPasswordIsAskedForOnceAtConnect)
 {
-    TMqttBroker::TOptions options;
-    options.User = QStringLiteral("anna");
-    options.Password = QStringLiteral("geheim");
-    ASSERT_TRUE(StartBroker(options));
+    ASSERT_TRUE(StartBrokerForAnna());
     auto *port = NewPort();
     port->SetUser(QStringLiteral("anna"));
     RememberMqttPassword(port->Account(), QString());

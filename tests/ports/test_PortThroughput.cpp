@@ -55,11 +55,7 @@ TEST(PortThroughput, UdpDeliversEveryFrameInOrder)
     rig.Console.ExpectSequence();
     auto device = MakePeer();
     ASSERT_TRUE(device);
-    auto *port = new TUDPPort;
-    port->Ip = QStringLiteral("127.0.0.1");
-    port->Port = QStringLiteral("0");
-    port->ClientIp = QStringLiteral("127.0.0.1");
-    port->ClientPort = QString::number(device->LocalPort());
+    auto *port = NewUdpPortFor(*device);
     port->Connect();
     ASSERT_TRUE(port->Connected);
     port->StartReceive();

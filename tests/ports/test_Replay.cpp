@@ -161,11 +161,7 @@ TEST_F(ReplayTest, FullSpeedGivesWhatTheLiveUdpRunGave)
 {
     auto peer = MakePeer();
     ASSERT_TRUE(peer);
-    auto *port = new TUDPPort;
-    port->Ip = QStringLiteral("127.0.0.1");
-    port->Port = QStringLiteral("0");
-    port->ClientIp = QStringLiteral("127.0.0.1");
-    port->ClientPort = QString::number(peer->LocalPort());
+    auto *port = NewUdpPortFor(*peer);
     port->SetFilterActive(true);
     port->SetFilterLow(60);
     port->SetFilterHigh(61);

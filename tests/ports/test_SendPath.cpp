@@ -167,11 +167,7 @@ TEST_F(SendPathTest, SendsFromManyThreadsWhileReceiving)
         ASSERT_TRUE(peer);
         TQVPort *port = nullptr;
         if (c.udp) {
-            auto *udp = new TUDPPort;
-            udp->Ip = QStringLiteral("127.0.0.1");
-            udp->Port = QStringLiteral("0");
-            udp->ClientIp = QStringLiteral("127.0.0.1");
-            udp->ClientPort = QString::number(peer->LocalPort());
+            auto *udp = NewUdpPortFor(*peer);
             udp->Connect();
             udp->StartReceive();
             peer->SetRemote(QStringLiteral("127.0.0.1"), QString::number(udp->BoundPort()));
@@ -242,11 +238,7 @@ TEST_F(SendPathTest, UdpCloseCountsUnreadFramesAsLost)
 {
     auto peer = MakePeer();
     ASSERT_TRUE(peer);
-    auto *udp = new TUDPPort;
-    udp->Ip = QStringLiteral("127.0.0.1");
-    udp->Port = QStringLiteral("0");
-    udp->ClientIp = QStringLiteral("127.0.0.1");
-    udp->ClientPort = QString::number(peer->LocalPort());
+    auto *udp = NewUdpPortFor(*peer);
     udp->Connect(); // connected, but its thread not started: nothing reads the socket
     ASSERT_TRUE(udp->Connected);
     peer->SetRemote(QStringLiteral("127.0.0.1"), QString::number(udp->BoundPort()));

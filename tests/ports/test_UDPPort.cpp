@@ -19,11 +19,7 @@ protected:
     // A connected, receiving UDP port on 127.0.0.1 talking to the peer.
     TUDPPort *OpenPort(TUdpSocket &peer)
     {
-        auto *port = new TUDPPort;
-        port->Ip = QStringLiteral("127.0.0.1");
-        port->Port = QStringLiteral("0");
-        port->ClientIp = QStringLiteral("127.0.0.1");
-        port->ClientPort = QString::number(peer.LocalPort());
+        auto *port = NewUdpPortFor(peer);
         port->Connect();
         if (port->Connected) {
             port->StartReceive();
