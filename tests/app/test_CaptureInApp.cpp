@@ -1,14 +1,11 @@
 // Capture and replay in the running program: the "Mitschnitt" toggle while connected over UDP,
 // the replay of that capture into the same charts, the replay's buttons and status, and a file
 // that is not a capture.
+#include "MainFormEnv.h"
 #include "TestSupport.h"
 #include "uCaptureBar.h"
 #include "uCaptureFile.h"
 #include "uCaptureWriter.h"
-#include "uFileHandling.h"
-#include "uFileLoader.h"
-#include "uInit.h"
-#include "uMain.h"
 #include "uPorts.h"
 #include "uQVConvert.h"
 #include "uQVTimeChart.h"
@@ -41,16 +38,7 @@ class CaptureInAppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator(u',');
-        form = std::make_unique<TMainForm>();
-        Init(*form);
-        TFileDialogs &d = form->Files->Dialogs;
-        d.AskUnsaved = [](const QString &) { return TUnsavedAnswer::Discard; };
-        d.Open = [this](const QString &, const QString &, const QString &) { return openAnswer; };
-        d.Message = [this](const QString &text) { messages << text; };
-        d.Save = [this](const QString &, const QString &, const QString &, const QString &) {
-            return saveAnswer;
-        };
+        env.Answer = TUnsavedAnswer::Discard;
         form->Loader->SetProjectFile(dir.filePath(QStringLiteral("anlage.zorp")));
         TQVPort::DeleteAll();
         udp = new TUDPPort;
@@ -82,14 +70,15 @@ protected:
         return f.fileName();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TMainForm> form;
+    TMainFormEnv env;
+    std::unique_ptr<TMainForm> &form = env.Form;
+    QTemporaryDir &dir = env.Dir;
+    std::optional<QString> &openAnswer = env.OpenAnswer;
+    std::optional<QString> &saveAnswer = env.SaveAnswer;
+    QStringList &messages = env.Messages;
     TUDPPort *udp = nullptr;
     TQVTimeChart *chart = nullptr;
     QUdpSocket sender;
-    std::optional<QString> openAnswer;
-    std::optional<QString> saveAnswer;
-    QStringList messages;
 };
 
 } // namespace
